@@ -1,0 +1,109 @@
+#include <cstring>
+
+#include "data/world_parsers.h"
+#include "support/message_line.h"
+
+dungeon_def* dungeon_defs = nullptr;
+char* dungeon_names = nullptr;
+char* dungeon_texts = nullptr;
+
+const data_file_descriptor dungeon_file = {
+    "dungeon", parse_dungeon_line, nullptr, sizeof(dungeon_def),
+    &limits_def::dungeon_count, data_count_rule::as_given,
+};
+
+namespace {
+
+// L lines filled in the current record; reset by its record header.
+int zones_read;
+
+int read_zone_line(const char* text, dungeon_def* dungeon)
+{
+    if (zones_read >= dungeon_zone_slots) return data_error_syntax;
+    long values[6];
+    if (scan_data_numbers(text, "%d:%d:%d:%d:%d:%d", values, 6) != 6) return data_error_syntax;
+
+    // Every number but the first depth picks a record of another file.
+    long terrain_count = limits_count(&limits_def::terrain_count);
+    const long limits[6] = {
+        0x8000, terrain_count, terrain_count, terrain_count,
+        limits_count(&limits_def::race_count), limits_count(&limits_def::vault_count),
+    };
+    if (values[0] < -0x8000 || values[0] >= limits[0]) return data_error_out_of_range;
+    for (int i = 1; i < 6; i++) {
+        if (int code = check_data_index(values[i], limits[i])) return code;
+    }
+
+    level_zone& zone = dungeon->zones[zones_read++];
+    zone.first_depth = static_cast<std::int16_t>(values[0]);
+    zone.base_terrain = static_cast<std::int16_t>(values[1]);
+    zone.zone_terrain1 = static_cast<std::int16_t>(values[2]);
+    zone.zone_terrain2 = static_cast<std::int16_t>(values[3]);
+    zone.guardian = static_cast<std::int16_t>(values[4]);
+    zone.zone_map = static_cast<std::int16_t>(values[5]);
+    return 0;
+}
+
+}  // namespace
+
+int parse_dungeon_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        dungeon_def* dungeon = current_record_as<dungeon_def>(header);
+        dungeon->name = name;
+        dungeon->display_name = name;
+        zones_read = 0;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JDGRXLS", line[0]) == nullptr)
+        return data_error_undefined_line;
+    dungeon_def* dungeon = current_record_as<dungeon_def>(header);
+    if (dungeon == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &dungeon->display_name, rest);
+    case 'D':
+        return store_record_text(header, &dungeon->text, rest);
+    case 'G':
+        if (rest[0] == '\0') return data_error_syntax;
+        dungeon->resident_symbol = static_cast<std::uint8_t>(rest[0]);
+        return 0;
+    case 'R': {
+        int code = read_race_flag_number(rest, &dungeon->resident_flag);
+        if (code == data_error_bad_flag) show_message_format("Unknown town race flag '%s'.", rest);
+        return code;
+    }
+    case 'X': {
+        long values[2];
+        if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
+        for (long location : values) {
+            if (int code = check_data_index(location, header->record_count)) return code;
+        }
+        dungeon->nearby_location = static_cast<std::uint16_t>(values[0]);
+        dungeon->passage_location = static_cast<std::uint16_t>(values[1]);
+        return 0;
+    }
+    case 'L':
+        return read_zone_line(rest, dungeon);
+    default: {  // 'S'
+        long values[dungeon_shop_slots];
+        if (scan_data_numbers(rest, "%d:%d:%d:%d:%d:%d:%d:%d", values, dungeon_shop_slots) !=
+            dungeon_shop_slots)
+            return data_error_syntax;
+        long terrain_count = limits_count(&limits_def::terrain_count);
+        for (long terrain : values) {
+            if (int code = check_data_index(terrain, terrain_count)) return code;
+        }
+        for (int i = 0; i < dungeon_shop_slots; i++) {
+            dungeon->shop_terrains[i] = static_cast<std::uint16_t>(values[i]);
+        }
+        return 0;
+    }
+    }
+}

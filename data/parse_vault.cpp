@@ -1,0 +1,91 @@
+#include <cstring>
+
+#include "data/world_parsers.h"
+
+vault_def* vault_defs = nullptr;
+char* vault_names = nullptr;
+char* vault_texts = nullptr;
+
+const data_file_descriptor vault_file = {
+    "vault", parse_vault_line, finish_vault_file, sizeof(vault_def),
+    &limits_def::vault_count, data_count_rule::as_given,
+};
+
+namespace {
+
+// A map is placed over the block area of the room type its type names; a
+// lesser vault's is 22 x 33 grids, a greater vault's 44 x 66.
+struct room_block_area {
+    int rows;
+    int columns;
+};
+constexpr int grids_per_block = 11;
+constexpr room_block_area room_type_areas[] = {
+    {1, 1}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {2, 3}, {4, 6},
+};
+constexpr long last_room_type = sizeof(room_type_areas) / sizeof(room_type_areas[0]) - 1;
+
+// The current record's map rows so far; reset by each record header.
+int map_rows_read;
+int map_first_row_width;
+bool map_rows_even;
+
+}  // namespace
+
+// The builders read rows x columns characters of the map, row after row.
+int finish_vault_file(data_file_header* header)
+{
+    const vault_def* vault = current_record_as<vault_def>(header);
+    if (vault == nullptr) return 0;
+    if (map_rows_read != vault->rows) return data_error_out_of_range;
+    if (map_rows_read > 0 && (!map_rows_even || map_first_row_width != vault->columns))
+        return data_error_out_of_range;
+    return 0;
+}
+
+int parse_vault_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        int code = finish_vault_file(header);
+        if (code != 0) return code;
+        std::uint32_t name;
+        code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        current_record_as<vault_def>(header)->name = name;
+        map_rows_read = 0;
+        map_first_row_width = 0;
+        map_rows_even = true;
+        return 0;
+    }
+
+    vault_def* vault = current_record_as<vault_def>(header);
+    if (line[0] == 'D' || line[0] == 'X') {
+        if (vault == nullptr) return data_error_no_record;
+    }
+
+    if (line[0] == 'D') {
+        int width = static_cast<int>(std::strlen(line + 2));
+        if (map_rows_read == 0) map_first_row_width = width;
+        else if (width != map_first_row_width) map_rows_even = false;
+        map_rows_read++;
+        return store_record_text(header, &vault->text, line + 2);
+    }
+
+    if (line[0] == 'X') {
+        long values[4];
+        if (scan_data_numbers(line + 2, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
+        long type = values[0], rating = values[1], rows = values[2], columns = values[3];
+        if (type < 0 || type > last_room_type) return data_error_out_of_range;
+        const room_block_area& area = room_type_areas[type];
+        if (rows > area.rows * grids_per_block || columns > area.columns * grids_per_block)
+            return data_error_map_too_large;
+        if (rating < 0 || rating > 255 || rows < 0 || columns < 0) return data_error_out_of_range;
+        vault->type = static_cast<std::uint8_t>(type);
+        vault->rating = static_cast<std::uint8_t>(rating);
+        vault->rows = static_cast<std::uint8_t>(rows);
+        vault->columns = static_cast<std::uint8_t>(columns);
+        return 0;
+    }
+
+    return data_error_undefined_line;
+}
