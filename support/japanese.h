@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+
+// Shift-JIS: a lead byte and the byte after it form one double-byte character.
+constexpr bool is_sjis_lead_byte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Answers of detect_text_encoding.
+enum : int {
+    TEXT_ENCODING_ASCII = 0,
+    TEXT_ENCODING_SJIS = 1,
+    TEXT_ENCODING_EUC = 2,
+};
+
+// The first place where the pattern starts on a character boundary; null when
+// absent or longer than the text.
+const char* find_substring_sjis(const char* text, const char* pattern);
+char* find_substring_sjis(char* text, const char* pattern);
+
+// Lower-cases single-byte letters in place; double-byte characters stay.
+void lower_case_mb(char* text);
+
+// Whether the two bytes at the position are a character that may not begin a
+// line.
+bool is_no_line_start_char(const char* position);
+
+// The length in bytes of the first line of the text when a line holds width
+// cells; with use_rules it prefers a break that keeps the line-start rule.
+int find_line_break(const char* text, int width, bool use_rules);
+
+// 0 when no byte has the high bit; 2 (EUC-JP) when the high-bit bytes all
+// pair up as EUC-JP: two bytes of 0xA1-0xFE, or 0x8E before a half-width
+// katakana 0xA1-0xDF; else 1 (Shift-JIS).
+int detect_text_encoding(const char* text);
+
+// Converts EUC-JP pairs (and 0x8E half-width katakana) to Shift-JIS in place.
+// The result is never longer than the source, so the text's own buffer holds
+// it whole.
+void convert_euc_to_sjis(char* text);
+
+// Converts the text when it is EUC-JP; 1 when it converted, else 0.
+int normalize_line_encoding(char* text);
+
+// The katakana form of a romanised name, in a shared 256-byte buffer that is
+// valid until the next call; the result is cut to fit it.
+const char* transliterate_to_katakana(const char* name);
+
+// Writes the verb with its ending turned into form 1 (continuative), 2
+// (te-form) or 3 (ta-form) into out (size bytes, cut to fit); any other form
+// writes nothing.  Returns 0, or -1 for an unknown form.
+int conjugate_verb(const char* verb, char* out, std::size_t size, int form);
+int conjugate_continuative(const char* verb, char* out, std::size_t size);
+int conjugate_te_form(const char* verb, char* out, std::size_t size);
+int conjugate_ta_form(const char* verb, char* out, std::size_t size);
+
+// "of X" becomes "Xの", "'X'" becomes "『X』", anything else is returned as
+// given; the result lies in a shared 256-byte buffer.
+const char* make_japanese_name_form(const char* name_part);
