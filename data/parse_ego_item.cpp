@@ -1,0 +1,127 @@
+#include <cstring>
+
+#include "data/object_parsers.h"
+#include "support/message_line.h"
+
+ego_item_def* ego_item_defs = nullptr;
+char* ego_item_names = nullptr;
+char* ego_item_texts = nullptr;
+
+const data_file_descriptor ego_item_file = {
+    "ego_item", parse_ego_item_line, nullptr, sizeof(ego_item_def),
+    &limits_def::ego_count, data_count_rule::as_given,
+};
+
+namespace {
+
+// T lines filled in the current record; reset by its record header.
+int kind_ranges_read;
+
+int report_unknown_ego_flag(const char* name)
+{
+    show_message_format("Unknown ego-item flag '%s'.", name);
+    return data_error_bad_flag;
+}
+
+}  // namespace
+
+int parse_ego_flag(ego_item_def* ego, const char* name)
+{
+    if (set_object_flag_by_name(&ego->flags1, &ego->flags2, &ego->flags3, name)) return 0;
+    return report_unknown_ego_flag(name);
+}
+
+int parse_ego_obvious_flag(ego_item_def* ego, const char* name)
+{
+    if (set_object_flag_by_name(&ego->obvious1, &ego->obvious2, &ego->obvious3, name)) return 0;
+    return report_unknown_ego_flag(name);
+}
+
+int parse_ego_item_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        ego_item_def* ego = current_record_as<ego_item_def>(header);
+        ego->name = name;
+        ego->display_name = name;
+        ego->seen = 0;
+        kind_ranges_read = 0;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JWXTCYFO", line[0]) == nullptr)
+        return data_error_undefined_line;
+    ego_item_def* ego = current_record_as<ego_item_def>(header);
+    if (ego == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &ego->display_name, rest);
+    case 'W': {
+        long values[4];
+        if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
+        // Egos are allocated by level and rarity like object kinds.
+        if (int code = check_data_index(values[0], object_allocation_levels)) return code;
+        if (values[1] < 0 || values[1] > 0xFF) return data_error_out_of_range;
+        ego->level = static_cast<std::uint8_t>(values[0]);
+        ego->rarity = static_cast<std::uint8_t>(values[1]);
+        ego->cost = static_cast<std::int32_t>(values[3]);
+        return 0;
+    }
+    case 'X': {
+        long values[3];
+        if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
+        if (int code = check_data_index(values[2], random_power_families)) return code;
+        ego->slot = static_cast<std::uint8_t>(values[0]);
+        ego->rating = static_cast<std::uint8_t>(values[1]);
+        ego->power_family = static_cast<std::uint8_t>(values[2]);
+        return 0;
+    }
+    case 'T': {
+        if (kind_ranges_read >= ego_kind_range_slots) return data_error_syntax;
+        long values[3];
+        if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
+        ego->kind_tval[kind_ranges_read] = static_cast<std::uint8_t>(values[0]);
+        ego->kind_min_sval[kind_ranges_read] = static_cast<std::uint8_t>(values[1]);
+        ego->kind_max_sval[kind_ranges_read] = static_cast<std::uint8_t>(values[2]);
+        kind_ranges_read++;
+        return 0;
+    }
+    case 'C': {
+        long values[4];
+        if (scan_data_numbers(rest, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
+        ego->max_to_h = static_cast<std::uint8_t>(values[0]);
+        ego->max_to_d = static_cast<std::uint8_t>(values[1]);
+        ego->max_to_a = static_cast<std::uint8_t>(values[2]);
+        ego->max_pval = static_cast<std::uint8_t>(values[3]);
+        return 0;
+    }
+    case 'Y': {
+        long values[2];
+        if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
+        if (int code =
+                check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
+            return code;
+        ego->rune_type = static_cast<std::uint8_t>(values[0]);
+        ego->rune_count = static_cast<std::uint8_t>(values[1]);
+        return 0;
+    }
+    case 'F': {
+        char* cursor = rest;
+        while (char* token = next_flag_token(&cursor)) {
+            if (int code = parse_ego_flag(ego, token)) return code;
+        }
+        return 0;
+    }
+    default: {  // 'O'
+        char* cursor = rest;
+        while (char* token = next_flag_token(&cursor)) {
+            if (int code = parse_ego_obvious_flag(ego, token)) return code;
+        }
+        return 0;
+    }
+    }
+}

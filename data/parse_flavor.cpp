@@ -1,0 +1,50 @@
+#include <cstring>
+
+#include "data/object_parsers.h"
+
+flavor_def* flavor_defs = nullptr;
+char* flavor_names = nullptr;
+char* flavor_texts = nullptr;
+
+const data_file_descriptor flavor_file = {
+    "flavor", parse_flavor_line, nullptr, sizeof(flavor_def),
+    &limits_def::flavor_count, data_count_rule::as_given,
+};
+
+int parse_flavor_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        // N:index:tval[:sval]; a flavor has no name.  A third field that is
+        // not a number must not quietly make the flavor a free one.
+        char* tval_text = cut_data_field(line + 2);
+        if (tval_text == nullptr) return data_error_syntax;
+        char* sval_text = cut_data_field(tval_text);
+        long index, tval;
+        long sval = free_flavor_sval;
+        if (!read_data_number(line + 2, &index) || !read_data_number(tval_text, &tval) ||
+            (sval_text != nullptr && !read_data_number(sval_text, &sval)))
+            return data_error_syntax;
+        if (int code = enter_data_record(header, index)) return code;
+        if (int code = check_data_index(sval, 0x100)) return code;
+        flavor_def* flavor = current_record_as<flavor_def>(header);
+        flavor->tval = static_cast<std::uint8_t>(tval);
+        flavor->sval = static_cast<std::uint8_t>(sval);
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JGD", line[0]) == nullptr)
+        return data_error_undefined_line;
+    flavor_def* flavor = current_record_as<flavor_def>(header);
+    if (flavor == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &flavor->display_name, rest);
+    case 'G':
+        return read_glyph_line(line, &flavor->default_colour, &flavor->default_symbol, true);
+    default:  // 'D'
+        if (rest[0] == '\0') return data_error_syntax;
+        return store_record_text(header, &flavor->text, rest);
+    }
+}

@@ -1,0 +1,151 @@
+#include <cstring>
+
+#include "data/keyword_lists.h"
+#include "data/object_parsers.h"
+#include "support/message_line.h"
+
+object_def* object_defs = nullptr;
+char* object_names = nullptr;
+char* object_texts = nullptr;
+
+const data_file_descriptor object_file = {
+    "object", parse_object_line, nullptr, sizeof(object_def),
+    &limits_def::kind_count, data_count_rule::as_given,
+};
+
+bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
+                             std::uint32_t* flags3, const char* name)
+{
+    return set_flag_by_name(object_flag_keywords[0], flags1, name) ||
+           set_flag_by_name(object_flag_keywords[1], flags2, name) ||
+           set_flag_by_name(object_flag_keywords[2], flags3, name);
+}
+
+int parse_object_flag(object_def* kind, const char* name)
+{
+    if (set_object_flag_by_name(&kind->flags1, &kind->flags2, &kind->flags3, name)) return 0;
+    show_message_format("Unknown object flag '%s'.", name);
+    return data_error_bad_flag;
+}
+
+int check_record_reference(long value, long record_count)
+{
+    return value == 0 ? 0 : check_data_index(value, record_count);
+}
+
+long byte_reference_limit(std::uint16_t limits_def::*count)
+{
+    long limit = limits_count(count);
+    return limit < 0x100 ? limit : 0x100;
+}
+
+namespace {
+
+// A:depth/rarity:depth/rarity... with up to four pairs.
+int read_kind_allocation(char* line, object_def* kind)
+{
+    int pairs = 0;
+    // line + 1 is the ":" after the letter; each pass starts at a ":".
+    for (char* colon = line + 1; colon != nullptr && colon[1] != '\0';) {
+        if (pairs == kind_allocation_slots) return data_error_too_many_allocations;
+        char* pair = colon + 1;
+        colon = std::strchr(pair, ':');
+        if (colon != nullptr) *colon = '\0';
+
+        long rarity = 1;
+        if (char* slash = std::strchr(pair, '/')) {
+            *slash = '\0';
+            long given;
+            if (!read_data_number(slash + 1, &given)) return data_error_syntax;
+            if (given > 0) rarity = given;
+        }
+        long depth;
+        if (!read_data_number(pair, &depth)) return data_error_syntax;
+        if (int code = check_data_index(depth, object_allocation_levels)) return code;
+        // A rarity cut to its byte could turn into 0, an empty pair.
+        if (rarity > 0xFF) return data_error_out_of_range;
+
+        kind->alloc_depth[pairs] = static_cast<std::uint8_t>(depth);
+        kind->alloc_rarity[pairs] = static_cast<std::uint8_t>(rarity);
+        pairs++;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int parse_object_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        object_def* kind = current_record_as<object_def>(header);
+        kind->name = name;
+        kind->display_name = name;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JDGIWPAYF", line[0]) == nullptr)
+        return data_error_undefined_line;
+    object_def* kind = current_record_as<object_def>(header);
+    if (kind == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &kind->display_name, rest);
+    case 'D':
+        return store_record_text(header, &kind->text, rest);
+    case 'G':
+        return read_glyph_line(line, &kind->default_colour, &kind->default_symbol);
+    case 'I': {
+        long values[3];
+        if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
+        if (int code = check_data_index(values[0], item_class_count)) return code;
+        kind->tval = static_cast<std::uint8_t>(values[0]);
+        kind->sval = static_cast<std::uint8_t>(values[1]);
+        kind->pval = static_cast<std::int16_t>(values[2]);
+        return 0;
+    }
+    case 'W': {
+        long values[4];
+        if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
+        kind->level = static_cast<std::uint8_t>(values[0]);
+        kind->extra = static_cast<std::uint8_t>(values[1]);
+        kind->weight = static_cast<std::int16_t>(values[2]);
+        kind->cost = static_cast<std::int32_t>(values[3]);
+        return 0;
+    }
+    case 'P': {
+        long values[6];
+        if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6)
+            return data_error_syntax;
+        kind->ac = static_cast<std::int16_t>(values[0]);
+        kind->dice_count = static_cast<std::uint8_t>(values[1]);
+        kind->dice_sides = static_cast<std::uint8_t>(values[2]);
+        kind->to_h = static_cast<std::int16_t>(values[3]);
+        kind->to_d = static_cast<std::int16_t>(values[4]);
+        kind->to_a = static_cast<std::int16_t>(values[5]);
+        return 0;
+    }
+    case 'A':
+        return read_kind_allocation(line, kind);
+    case 'Y': {
+        long values[2];
+        if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
+        if (int code = check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
+            return code;
+        kind->rune_type = static_cast<std::uint8_t>(values[0]);
+        kind->rune_count = static_cast<std::uint8_t>(values[1]);
+        return 0;
+    }
+    default: {  // 'F'
+        char* cursor = rest;
+        while (char* token = next_flag_token(&cursor)) {
+            if (int code = parse_object_flag(kind, token)) return code;
+        }
+        return 0;
+    }
+    }
+}
