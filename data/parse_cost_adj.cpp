@@ -1,0 +1,29 @@
+#include "data/store_parsers.h"
+#include "support/strings.h"
+
+std::uint8_t* cost_adj_table = nullptr;
+
+const data_file_descriptor cost_adj_file = {
+    "cost_adj", parse_cost_adj_line, nullptr, 1,
+    &limits_def::player_race_count, data_count_rule::squared,
+};
+
+int parse_cost_adj_line(char* line, data_file_header* header)
+{
+    if (line[0] != 'A') return data_error_undefined_line;
+
+    // One row of shopkeeper race: a factor for each player race, each one
+    // record numbered in file order.  Numbers past the row stay unread.
+    long races = limits_count(&limits_def::player_race_count);
+    const char* cursor = line;
+    for (long race = 0; race < races; race++) {
+        const char* colon = find_char_sjis(cursor, ':');
+        long value;
+        if (colon == nullptr || scan_data_numbers(colon + 1, "%d", &value, 1) != 1)
+            return data_error_syntax;
+        if (int code = begin_next_record(header)) return code;
+        *current_record_as<std::uint8_t>(header) = static_cast<std::uint8_t>(value);
+        cursor = colon + 1;
+    }
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include <cstring>
+
+#include "data/character_parsers.h"
+
+p_class_def* p_class_defs = nullptr;
+char* p_class_names = nullptr;
+char* p_class_texts = nullptr;
+
+const data_file_descriptor p_class_file = {
+    "p_class", parse_p_class_line, nullptr, sizeof(p_class_def),
+    &limits_def::class_count, data_count_rule::as_given,
+};
+
+namespace {
+
+// T and E lines filled in the current record; reset by its record header.
+int titles_read;
+int start_items_read;
+
+int read_skill_line(const char* text, std::int16_t* skills)
+{
+    long values[skill_count];
+    if (scan_data_numbers(text, "%d:%d:%d:%d:%d:%d:%d:%d", values, skill_count) != skill_count)
+        return data_error_syntax;
+    for (int skill = 0; skill < skill_count; skill++) {
+        skills[skill] = static_cast<std::int16_t>(values[skill]);
+    }
+    return 0;
+}
+
+int read_sense_line(const char* text, p_class_def* c)
+{
+    long v[6];
+    if (scan_data_numbers(text, "%d:%d:%ld:%d:%d:%d", v, 6) != 6) return data_error_syntax;
+    c->hit_die = static_cast<std::uint16_t>(v[0]);
+    c->exp_factor = static_cast<std::uint16_t>(v[1]);
+    c->sense_base = static_cast<std::int32_t>(v[2]);
+    c->sense_divisor = static_cast<std::uint16_t>(v[3]);
+    c->sense_heavy = static_cast<std::uint8_t>(v[4]);
+    c->sense_squared = static_cast<std::uint8_t>(v[5]);
+    return 0;
+}
+
+int read_magic_line(const char* text, p_class_def* c)
+{
+    long v[5];
+    if (scan_data_numbers(text, "%d:%d:%d:%d:%d", v, 5) != 5) return data_error_syntax;
+    // The spell stat picks a row of the stat tables.
+    if (int code = check_data_index(v[1], stat_count)) return code;
+    c->book_tval = static_cast<std::uint8_t>(v[0]);
+    c->spell_stat = static_cast<std::uint16_t>(v[1]);
+    c->spell_first = static_cast<std::uint16_t>(v[2]);
+    c->magic_spare = static_cast<std::uint16_t>(v[3]);
+    c->magic_primary = static_cast<std::uint8_t>(v[4]);
+    return 0;
+}
+
+int read_start_item(const char* text, p_class_def* c)
+{
+    if (start_items_read >= class_start_item_slots) return data_error_syntax;
+    long v[4];
+    if (scan_data_numbers(text, "%d:%d:%d:%d", v, 4) != 4) return data_error_syntax;
+    long minimum = v[2];
+    long maximum = v[3];
+    // A maximum below the minimum would make the count's random range negative.
+    if (minimum < 0 || minimum > start_item_count_limit || maximum < 0 ||
+        maximum > start_item_count_limit || maximum < minimum)
+        return data_error_bad_item_count;
+    class_start_item& item = c->start_items[start_items_read++];
+    item.tval = static_cast<std::uint8_t>(v[0]);
+    item.sval = static_cast<std::uint8_t>(v[1]);
+    item.min_count = static_cast<std::uint8_t>(minimum);
+    item.max_count = static_cast<std::uint8_t>(maximum);
+    return 0;
+}
+
+}  // namespace
+
+int parse_p_class_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        p_class_def* c = current_record_as<p_class_def>(header);
+        c->name = name;
+        c->display_name = name;
+        titles_read = 0;
+        start_items_read = 0;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JSCXIAMTE", line[0]) == nullptr)
+        return data_error_undefined_line;
+    p_class_def* c = current_record_as<p_class_def>(header);
+    if (c == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &c->display_name, rest);
+    case 'S':
+        return read_stat_adjust_line(line, c->stat_adjust);
+    case 'C':
+        return read_skill_line(rest, c->skills);
+    case 'X':
+        return read_skill_line(rest, c->skill_gains);
+    case 'I':
+        return read_sense_line(rest, c);
+    case 'A': {
+        long v[3];
+        if (scan_data_numbers(rest, "%d:%d:%d", v, 3) != 3) return data_error_syntax;
+        c->max_blows = static_cast<std::uint16_t>(v[0]);
+        c->min_weight = static_cast<std::uint16_t>(v[1]);
+        c->blow_multiplier = static_cast<std::uint16_t>(v[2]);
+        return 0;
+    }
+    case 'M':
+        return read_magic_line(rest, c);
+    case 'T': {
+        if (titles_read >= class_title_count) return data_error_too_many_arguments;
+        if (int code = store_record_text(header, &c->titles[titles_read], rest)) return code;
+        titles_read++;
+        return 0;
+    }
+    default:  // 'E'
+        return read_start_item(rest, c);
+    }
+}

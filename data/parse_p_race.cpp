@@ -1,0 +1,136 @@
+#include <cstring>
+
+#include "data/character_parsers.h"
+#include "data/keyword_lists.h"
+#include "support/message_line.h"
+#include "support/strings.h"
+
+p_race_def* p_race_defs = nullptr;
+char* p_race_names = nullptr;
+char* p_race_texts = nullptr;
+
+const data_file_descriptor p_race_file = {
+    "p_race", parse_p_race_line, nullptr, sizeof(p_race_def),
+    &limits_def::player_race_count, data_count_rule::as_given,
+};
+
+int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])
+{
+    const char* cursor = line;
+    for (int stat = 0; stat < stat_count; stat++) {
+        const char* colon = find_char_sjis(cursor, ':');
+        long value;
+        if (colon == nullptr || scan_data_numbers(colon + 1, "%d", &value, 1) != 1)
+            return data_error_syntax;
+        adjust[stat] = static_cast<std::int16_t>(value);
+        cursor = colon + 1;
+    }
+    return 0;
+}
+
+int parse_player_flag(p_race_def* race, const char* name)
+{
+    std::uint32_t* words[3] = {&race->flags1, &race->flags2, &race->flags3};
+    for (int word = 0; word < 3; word++) {
+        if (set_flag_by_name(object_flag_keywords[word], words[word], name)) return 0;
+    }
+    show_message_format("Unknown player flag '%s'.", name);
+    return data_error_bad_flag;
+}
+
+namespace {
+
+int read_race_numbers(const char* text, const char* pattern, long* values, int count)
+{
+    return scan_data_numbers(text, pattern, values, count) == count ? 0 : data_error_syntax;
+}
+
+void store_bytes(const long* values, std::uint8_t* const* fields, int count)
+{
+    for (int i = 0; i < count; i++) *fields[i] = static_cast<std::uint8_t>(values[i]);
+}
+
+int read_allowed_classes(char* list, p_race_def* race)
+{
+    char* cursor = list;
+    while (char* token = next_flag_token(&cursor)) {
+        // Any token reads as a number; one without digits reads as 0.
+        long number = 0;
+        scan_data_numbers(token, "%d", &number, 1);
+        long bit = ((number % 32) + 32) % 32;
+        race->allowed_classes |= 1u << bit;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int parse_p_race_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        p_race_def* race = current_record_as<p_race_def>(header);
+        race->name = name;
+        race->display_name = name;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JSRXIHWFC", line[0]) == nullptr)
+        return data_error_undefined_line;
+    p_race_def* race = current_record_as<p_race_def>(header);
+    if (race == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+    long values[skill_count];
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &race->display_name, rest);
+    case 'S':
+        return read_stat_adjust_line(line, race->stat_adjust);
+    case 'R':
+        if (int code = read_race_numbers(rest, "%d:%d:%d:%d:%d:%d:%d:%d", values, skill_count))
+            return code;
+        for (int skill = 0; skill < skill_count; skill++) {
+            race->skills[skill] = static_cast<std::int16_t>(values[skill]);
+        }
+        return 0;
+    case 'X': {
+        if (int code = read_race_numbers(rest, "%d:%d:%d", values, 3)) return code;
+        std::uint8_t* fields[] = {&race->hit_die, &race->exp_factor, &race->infravision};
+        store_bytes(values, fields, 3);
+        return 0;
+    }
+    case 'I': {
+        if (int code = read_race_numbers(rest, "%d:%d:%d", values, 3)) return code;
+        race->first_chart = static_cast<std::uint16_t>(values[0]);
+        std::uint8_t* fields[] = {&race->age_base, &race->age_range};
+        store_bytes(values + 1, fields, 2);
+        return 0;
+    }
+    case 'H': {
+        if (int code = read_race_numbers(rest, "%d:%d:%d:%d", values, 4)) return code;
+        std::uint8_t* fields[] = {&race->male_height_base, &race->male_height_range,
+                                  &race->female_height_base, &race->female_height_range};
+        store_bytes(values, fields, 4);
+        return 0;
+    }
+    case 'W': {
+        if (int code = read_race_numbers(rest, "%d:%d:%d:%d", values, 4)) return code;
+        std::uint8_t* fields[] = {&race->male_weight_base, &race->male_weight_range,
+                                  &race->female_weight_base, &race->female_weight_range};
+        store_bytes(values, fields, 4);
+        return 0;
+    }
+    case 'F': {
+        char* cursor = rest;
+        while (char* token = next_flag_token(&cursor)) {
+            if (int code = parse_player_flag(race, token)) return code;
+        }
+        return 0;
+    }
+    default:  // 'C'
+        return read_allowed_classes(rest, race);
+    }
+}

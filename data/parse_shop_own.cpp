@@ -1,0 +1,71 @@
+#include <algorithm>
+
+#include "data/store_parsers.h"
+
+shop_own_def* shop_own_defs = nullptr;
+char* shop_own_names = nullptr;
+char* shop_own_texts = nullptr;
+
+const data_file_descriptor shop_own_file = {
+    "shop_own", parse_shop_own_line, nullptr, sizeof(shop_own_def),
+    &limits_def::owners_per_store, data_count_rule::times_eight,
+};
+
+namespace {
+
+// N:store:owner:name
+int begin_owner_record(char* line, data_file_header* header)
+{
+    char* store_text = line + 2;
+    char* owner_text = cut_data_field(store_text);
+    if (owner_text == nullptr) return data_error_syntax;
+    char* name = cut_data_field(owner_text);
+    long store, owner;
+    if (name == nullptr || !read_data_number(store_text, &store) ||
+        !read_data_number(owner_text, &owner) || name[0] == '\0')
+        return data_error_syntax;
+
+    long owners_per_store = header->record_count / store_type_count;
+    if (owner >= owners_per_store) return data_error_too_many_entries;
+    // A negative owner would file the record under the previous store.
+    if (owner < 0) return data_error_out_of_range;
+    // Bounds first, so the product cannot overflow: a negative store gives an
+    // index below every earlier one, a store past the last one past the count.
+    if (store < 0) return data_error_record_order;
+    if (store >= store_type_count) return data_error_too_many_entries;
+    if (int code = enter_data_record(header, store * owners_per_store + owner)) return code;
+
+    shop_own_def* owner_def = current_record_as<shop_own_def>(header);
+    if (int code = store_record_name(header, &owner_def->name, name)) return code;
+    owner_def->display_name = owner_def->name;
+    return 0;
+}
+
+int read_owner_line(const char* text, shop_own_def* owner)
+{
+    long v[6];
+    if (scan_data_numbers(text, "%d:%d:%d:%d:%d:%d", v, 6) != 6) return data_error_syntax;
+    // The race picks a row of the price table and a player race's name.
+    long races = std::min(limits_count(&limits_def::player_race_count), 256L);
+    if (int code = check_data_index(v[0], races)) return code;
+    owner->race = static_cast<std::uint8_t>(v[0]);
+    owner->purse = static_cast<std::uint16_t>(v[1]);
+    owner->max_inflation = static_cast<std::uint8_t>(v[2]);
+    owner->min_inflation = static_cast<std::uint8_t>(v[3]);
+    owner->haggle = static_cast<std::uint8_t>(v[4]);
+    owner->insult_limit = static_cast<std::uint8_t>(v[5]);
+    return 0;
+}
+
+}  // namespace
+
+int parse_shop_own_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') return begin_owner_record(line, header);
+
+    if (line[0] != 'J' && line[0] != 'I') return data_error_undefined_line;
+    shop_own_def* owner = current_record_as<shop_own_def>(header);
+    if (owner == nullptr) return data_error_no_record;
+    if (line[0] == 'J') return store_record_name(header, &owner->display_name, line + 2);
+    return read_owner_line(line + 2, owner);
+}

@@ -1,0 +1,50 @@
+#include <cstring>
+
+#include "data/store_parsers.h"
+
+store_def* store_defs = nullptr;
+char* store_names = nullptr;
+char* store_texts = nullptr;
+
+const data_file_descriptor store_file = {
+    "store", parse_store_line, nullptr, sizeof(store_def),
+    &limits_def::store_count, data_count_rule::as_given,
+};
+
+namespace {
+
+// O lines filled in the current record; reset by its record header.
+int stock_read;
+
+}  // namespace
+
+int parse_store_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        store_def* store = current_record_as<store_def>(header);
+        store->name = name;
+        store->display_name = name;
+        stock_read = 0;
+        return 0;
+    }
+
+    if (line[0] != 'J' && line[0] != 'O') return data_error_undefined_line;
+    store_def* store = current_record_as<store_def>(header);
+    if (store == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    if (line[0] == 'J') return store_record_name(header, &store->display_name, rest);
+
+    if (stock_read >= store_stock_slots) return data_error_syntax;
+    long v[3];
+    if (scan_data_numbers(rest, "%d:%d:%d", v, 3) != 3) return data_error_syntax;
+    store->stock_tval[stock_read] = static_cast<std::uint8_t>(v[0]);
+    store->stock_sval[stock_read] = static_cast<std::uint8_t>(v[1]);
+    // The file format keeps weights modulo 256.
+    store->stock_weight[stock_read] = static_cast<std::uint8_t>(v[2]);
+    stock_read++;
+    return 0;
+}

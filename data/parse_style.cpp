@@ -1,0 +1,59 @@
+#include "data/character_parsers.h"
+#include "data/keyword_lists.h"
+#include "support/message_line.h"
+
+style_def* style_defs = nullptr;
+
+const data_file_descriptor style_file = {
+    "style", parse_style_line, nullptr, sizeof(style_def),
+    &limits_def::style_count, data_count_rule::as_given,
+};
+
+const char* const weapon_style_keywords[weapon_style_count] = {
+    "NONE", "UNARMED", "ONE-HANDED", "TWO-HANDED", "WEAPON&SHIELD", "TWO-WEAPON", "HAFTED",
+    "SWORD", "POLEARM", "THROWN", "SLING", "BOW", "XBOW", "BACKSTAB", "MAGIC_BOOK",
+    "PRAYER_BOOK", "SONG_BOOK", "INSTRUMENT", "POTION", "SCROLL", "AMULET", "RING", "WAND",
+    "STAFF", "SLAY_ORC", "SLAY_TROLL", "SLAY_GIANT", "SLAY_DRAGON", "SLAY_EVIL",
+    "SLAY_UNDEAD", "SLAY_ANIMAL", "SLAY_DEMON",
+};
+
+const char* const style_benefit_keywords[style_benefit_count] = {
+    "NONE", "HIT", "DAM", "AC", "XTRA_BLOW", "XTRA_SHOT", "XTRA_MIGHT", "CRITICAL", "ID",
+    "POWER", "ICKY_HANDS", "ICKY_WIELD", "BLESSED", "HOLD_SONG", "RES_FEAR",
+};
+
+int parse_style_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'W') {
+        // Style benefits carry no index: they are numbered in file order.
+        if (int code = begin_next_record(header)) return code;
+        style_def* style = current_record_as<style_def>(header);
+        long v[2];
+        if (scan_data_numbers(line + 2, "%d:%d", v, 2) != 2) return data_error_syntax;
+        style->class_ = static_cast<std::uint16_t>(v[0]);
+        style->min_level = static_cast<std::uint16_t>(v[1]);
+        style->styles = 0;
+        return 0;
+    }
+    if (line[0] != 'S' && line[0] != 'B') return data_error_undefined_line;
+    style_def* style = current_record_as<style_def>(header);
+    if (style == nullptr) return data_error_no_record;
+
+    char* cursor = line + 2;
+    while (char* token = next_flag_token(&cursor)) {
+        if (line[0] == 'S') {
+            if (!set_flag_by_name(weapon_style_keywords, &style->styles, token)) {
+                show_message_format("Unknown weapon style '%s'.", token);
+                return data_error_bad_flag;
+            }
+            continue;
+        }
+        int benefit = find_named_entry(style_benefit_keywords, style_benefit_count, token);
+        if (benefit < 0) {
+            show_message_format("Unknown weapon benefit '%s'.", token);
+            return data_error_bad_flag;
+        }
+        style->benefit = static_cast<std::int16_t>(benefit);
+    }
+    return 0;
+}
