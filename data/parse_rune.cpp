@@ -1,0 +1,79 @@
+#include <cstring>
+
+#include "data/keyword_lists.h"
+#include "data/spell_parsers.h"
+#include "support/message_line.h"
+
+rune_def* rune_defs = nullptr;
+char* rune_names = nullptr;
+char* rune_texts = nullptr;
+
+const data_file_descriptor rune_file = {
+    "rune", parse_rune_line, nullptr, sizeof(rune_def),
+    &limits_def::rune_count, data_count_rule::as_given,
+};
+
+int parse_rune_flag(const char* name, std::uint8_t* number)
+{
+    std::uint8_t value = 0;
+    for (int table = 0; table < 3; table++) {
+        if (add_keyword_index(object_flag_keywords[table], &value, name)) {
+            *number = value;
+            return 0;
+        }
+    }
+    show_message_format("Unknown rune flag '%s'.", name);
+    return data_error_bad_flag;
+}
+
+namespace {
+
+// Y:count:flag
+int read_rune_power(char* text, rune_def* rune)
+{
+    int slot = 0;
+    while (slot < rune_power_slots && rune->power_counts[slot] != 0) slot++;
+    if (slot == rune_power_slots) return data_error_syntax;
+
+    char* flag = cut_data_field(text);
+    long count;
+    if (flag == nullptr || !read_data_number(text, &count) || flag[0] == '\0')
+        return data_error_syntax;
+    std::uint8_t number;
+    if (int code = parse_rune_flag(flag, &number)) return code;
+    rune->power_counts[slot] = static_cast<std::uint8_t>(count);
+    rune->power_flags[slot] = number;
+    return 0;
+}
+
+}  // namespace
+
+int parse_rune_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        rune_def* rune = current_record_as<rune_def>(header);
+        rune->name = name;
+        rune->display_name = name;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JDYB", line[0]) == nullptr)
+        return data_error_undefined_line;
+    rune_def* rune = current_record_as<rune_def>(header);
+    if (rune == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &rune->display_name, rest);
+    case 'D':
+        return store_record_text(header, &rune->text, rest);
+    case 'Y':
+        return read_rune_power(rest, rune);
+    default:  // 'B'
+        return read_spell_blow(rest, rune->blows);
+    }
+}

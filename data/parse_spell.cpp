@@ -1,0 +1,258 @@
+#include <cstring>
+
+#include "data/keyword_lists.h"
+#include "data/spell_parsers.h"
+#include "support/message_line.h"
+
+spell_def* spell_defs = nullptr;
+char* spell_names = nullptr;
+char* spell_texts = nullptr;
+
+const data_file_descriptor spell_file = {
+    "spell", parse_spell_line, nullptr, sizeof(spell_def),
+    &limits_def::spell_count, data_count_rule::as_given,
+};
+
+const char* const spell_flag_keywords[3][32] = {
+    {"DETECT_DOORS", "DETECT_TRAPS", "DETECT_STAIRS", "DETECT_WATER", "DETECT_GOLD",
+     "DETECT_OBJECT", "DETECT_MAGIC", "DETECT_CURSE", "DETECT_MONSTER", "DETECT_EVIL",
+     "DETECT_INVIS", "DETECT_ANIMAL", "DETECT_UNDEAD", "DETECT_DEMON", "MAP_AREA", "WIZ_LITE",
+     "LITE_ROOM", "DARK_ROOM", "FORGET", "SELF_KNOW", "IDENT", "IDENT_PACK", "IDENT_SENSE",
+     "IDENT_BONUS", "IDENT_RUMOR", "IDENT_FULLY", "ACQUIREMENT", "STAR_ACQUIREMENT",
+     "ENCHANT_TOH", "ENCHANT_TOD", "ENCHANT_TOA", "ENCHANT_HIGH"},
+    {"AGGRAVATE", "CURSE_WEAPON", "CURSE_ARMOR", "CREATE_STAIR", "TELE_LEVEL", "ALTER_LEVEL",
+     "BANISHMENT", "MASS_BANISHMENT", "CUT", "STUN", "POISON", "PARALYZE", "HALLUC", "SLOW",
+     "BLIND", "CONFUSE", "FEAR", "INFRA", "HASTE", "HERO", "SHERO", "BLESS", "SHIELD",
+     "INVULN", "SEE_INVIS", "PROT_EVIL", "RECALL", "OPP_FIRE", "OPP_COLD", "OPP_ACID",
+     "OPP_ELEC", "OPP_POIS"},
+    {"INC_STR", "INC_INT", "INC_WIS", "INC_DEX", "INC_CON", "INC_CHR", "CURE_STR", "CURE_INT",
+     "CURE_WIS", "CURE_DEX", "CURE_CON", "CURE_CHR", "INC_EXP", "CURE_EXP", "SLOW_MANA",
+     "CURE_MANA", "SLOW_CURSE", "CURE_CURSE", "SLOW_POIS", "CURE_POIS", "SLOW_CUTS",
+     "CURE_CUTS", "CURE_STUN", "CURE_CONF", "CURE_FOOD", "CURE_FEAR", "CURE_BLIND",
+     "CURE_IMAGE", "DEC_FOOD", "DEC_EXP", "HOLD_SONG", "EVIL"},
+};
+
+const char* const spell_parameter_keywords[spell_parameter_count] = {
+    "",            "RECHARGE",    "IDENT_TVAL",  "ENCHANT_TVAL", "BRAND_WEAPON", "BRAND_ARMOR",
+    "BRAND_ITEM",  "BRAND_AMMO",  "WARD_GLYPH",  "WARD_TRAP",    "SUMMON",       "SUMMON_RACE",
+    "CREATE_RACE", "CREATE_KIND", "EARTHQUAKE",  "DESTRUCTION",  "XXX1",         "XXX2",
+    "XXX3",        "XXX4",        "XXX5",        "XXX6",         "XXX7",         "XXX8",
+    "INVEN_WIELD", "INVEN_BOW",   "INVEN_LEFT",  "INVEN_RIGHT",  "INVEN_NECK",   "INVEN_LITE",
+    "INVEN_BODY",  "INVEN_OUTER", "INVEN_ARM",   "INVEN_HEAD",   "INVEN_HANDS",  "INVEN_FEET",
+    "INVEN_BELT",
+};
+
+namespace {
+
+// Actions whose value names something that later code looks up by number.
+constexpr int action_brand_weapon = 4;
+constexpr int action_brand_ammo = 7;
+constexpr int action_ward_trap = 9;       // a terrain
+constexpr int action_summon_race = 11;    // a race, as CREATE_RACE
+constexpr int action_create_race = 12;
+constexpr int action_first_conjured = 16; // 16 to 36: an object kind
+constexpr long power_family_count = 15;   // brand families 0 to 14
+
+// Rune stones list their spells by place modulo 20; every other item puts
+// the spell at entry place - 1 of a 26-entry list.
+constexpr long rune_stone_tval = 93;
+constexpr long item_list_places = 26;
+
+// A part that may be left out; when present it must be a number.
+bool read_dice_part(const char* text, long* value)
+{
+    if (text[0] == '\0') {
+        *value = 0;
+        return true;
+    }
+    return read_data_number(text, value);
+}
+
+int read_spell_carrier(char* text, spell_def* spell)
+{
+    spell_carrier* carrier = nullptr;
+    for (spell_carrier& slot : spell->carriers) {
+        if (slot.tval == 0) {
+            carrier = &slot;
+            break;
+        }
+    }
+    if (carrier == nullptr) return data_error_syntax;
+
+    long values[3];
+    if (scan_data_numbers(text, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
+    if (values[0] != 0 && values[0] != rune_stone_tval &&
+        (values[2] < 1 || values[2] > item_list_places))
+        return data_error_out_of_range;
+    carrier->tval = static_cast<std::uint8_t>(values[0]);
+    carrier->sval = static_cast<std::uint8_t>(values[1]);
+    carrier->place = static_cast<std::uint8_t>(values[2]);
+    return 0;
+}
+
+int read_spell_caster(const char* text, spell_def* spell)
+{
+    spell_caster* caster = nullptr;
+    for (spell_caster& slot : spell->casters) {
+        if (slot.class_ == 0) {
+            caster = &slot;
+            break;
+        }
+    }
+    if (caster == nullptr) return data_error_syntax;
+
+    long values[5];
+    if (scan_data_numbers(text, "%d:%d:%d:%d:%d", values, 5) != 5) return data_error_syntax;
+    caster->class_ = static_cast<std::uint8_t>(values[0]);
+    caster->level = static_cast<std::uint8_t>(values[1]);
+    caster->mana = static_cast<std::uint16_t>(values[2]);
+    caster->failure = static_cast<std::uint8_t>(values[3]);
+    caster->fifth = static_cast<std::uint8_t>(values[4]);
+    return 0;
+}
+
+int check_action_value(int action, long value)
+{
+    if (int code = check_data_index(value, 0x10000)) return code;
+    if (action >= action_brand_weapon && action <= action_brand_ammo)
+        return check_data_index(value, power_family_count);
+    if (action == action_ward_trap)
+        return check_data_index(value, limits_count(&limits_def::terrain_count));
+    if (action == action_summon_race || action == action_create_race)
+        return check_data_index(value, limits_count(&limits_def::race_count));
+    if (action >= action_first_conjured)
+        return check_data_index(value, limits_count(&limits_def::kind_count));
+    return 0;
+}
+
+// S:action:value
+int read_spell_action(char* text, spell_def* spell)
+{
+    char* value_text = cut_data_field(text);
+    if (value_text == nullptr) return data_error_syntax;
+    int action = find_named_entry(spell_parameter_keywords, spell_parameter_count, text);
+    long value;
+    if (action < 0 || !read_data_number(value_text, &value)) return data_error_syntax;
+    if (int code = check_action_value(action, value)) return code;
+    spell->action = static_cast<std::int16_t>(action);
+    spell->action_value = static_cast<std::uint16_t>(value);
+    return 0;
+}
+
+int read_spell_flags(char* list, spell_def* spell)
+{
+    char* cursor = list;
+    while (char* token = next_flag_token(&cursor)) {
+        if (int code = parse_spell_flag(spell, token)) return code;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool read_spell_dice(char* text, long* count, long* sides, long* bonus)
+{
+    *count = *sides = *bonus = 0;
+    if (text[0] == '\0') return true;
+    // Without its "d" a number could be read as the count or as the bonus;
+    // neither guess is safe.
+    char* sides_text = std::strchr(text, 'd');
+    if (sides_text == nullptr) return false;
+    *sides_text++ = '\0';
+    const char* bonus_text = "";
+    if (char* plus = std::strchr(sides_text, '+')) {
+        *plus = '\0';
+        bonus_text = plus + 1;
+    }
+    return read_dice_part(text, count) && read_dice_part(sides_text, sides) &&
+           read_dice_part(bonus_text, bonus);
+}
+
+// A line that ends after its method is a blow of effect 0 without dice; an
+// effect field that is present must name an effect.
+int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
+{
+    spell_blow* blow = nullptr;
+    for (int slot = 0; slot < spell_blow_slots; slot++) {
+        if (blows[slot].method == 0) {
+            blow = &blows[slot];
+            break;
+        }
+    }
+    if (blow == nullptr) return data_error_syntax;
+
+    char* effect_text = cut_data_field(text);
+    int method = find_named_entry(blow_method_names, blow_method_count, text);
+    if (method < 0) return data_error_syntax;
+
+    int effect = 0;
+    long dice = 0, sides = 0, bonus = 0;
+    if (effect_text != nullptr) {
+        char* dice_text = cut_data_field(effect_text);
+        effect = find_named_entry(effect_type_names, effect_type_count, effect_text);
+        if (effect < 0) return data_error_syntax;
+        if (dice_text != nullptr && !read_spell_dice(dice_text, &dice, &sides, &bonus))
+            return data_error_syntax;
+    }
+
+    blow->method = static_cast<std::uint8_t>(method);
+    blow->effect = static_cast<std::uint8_t>(effect);
+    blow->dice = static_cast<std::uint8_t>(dice);
+    blow->sides = static_cast<std::uint8_t>(sides);
+    blow->bonus = static_cast<std::uint16_t>(bonus);
+    return 0;
+}
+
+int parse_spell_flag(spell_def* spell, const char* name)
+{
+    std::uint32_t* words[3] = {&spell->flags1, &spell->flags2, &spell->flags3};
+    for (int table = 0; table < 3; table++) {
+        if (set_flag_by_name(spell_flag_keywords[table], words[table], name)) return 0;
+    }
+    show_message_format("Unknown spell flag '%s'.", name);
+    return data_error_bad_flag;
+}
+
+int parse_spell_line(char* line, data_file_header* header)
+{
+    if (line[0] == 'N') {
+        std::uint32_t name;
+        int code = begin_indexed_record(line, header, &name);
+        if (code != 0) return code;
+        spell_def* spell = current_record_as<spell_def>(header);
+        spell->name = name;
+        spell->display_name = name;
+        return 0;
+    }
+
+    if (line[0] == '\0' || std::strchr("JDACFBSL", line[0]) == nullptr)
+        return data_error_undefined_line;
+    spell_def* spell = current_record_as<spell_def>(header);
+    if (spell == nullptr) return data_error_no_record;
+    char* rest = line + 2;
+
+    switch (line[0]) {
+    case 'J':
+        return store_record_name(header, &spell->display_name, rest);
+    case 'D':
+        return store_record_text(header, &spell->text, rest);
+    case 'A':
+        return read_spell_carrier(rest, spell);
+    case 'C':
+        return read_spell_caster(rest, spell);
+    case 'F':
+        return read_spell_flags(rest, spell);
+    case 'B':
+        return read_spell_blow(rest, spell->blows);
+    case 'S':
+        return read_spell_action(rest, spell);
+    default: {  // 'L'
+        long dice, sides, bonus;
+        if (!read_spell_dice(rest, &dice, &sides, &bonus)) return data_error_syntax;
+        spell->duration_dice = static_cast<std::uint8_t>(dice);
+        spell->duration_sides = static_cast<std::uint8_t>(sides);
+        spell->duration_bonus = static_cast<std::uint16_t>(bonus);
+        return 0;
+    }
+    }
+}
