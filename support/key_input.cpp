@@ -10,6 +10,7 @@
 #include "support/macros.h"
 #include "support/message_line.h"
 #include "support/message_log.h"
+#include "support/prompts.h"
 #include "support/screen_text.h"
 #include "support/terminal.h"
 
@@ -65,17 +66,6 @@ void clear_modes()
 void clear_top_line()
 {
     put_line_at("", 0, 0);
-}
-
-// Settles the message line, asks on the top line and reads one key; false
-// when the key is escape (which is still stored).
-bool ask_key_on_top_line(const char* prompt, int* key)
-{
-    flush_message_line();
-    put_line_at(prompt, 0, 0);
-    *key = read_key();
-    clear_top_line();
-    return *key != ESCAPE;
 }
 
 void show_count(int count)
@@ -281,7 +271,7 @@ void read_command(bool store)
             // A count given before this one (ahead of a keymap) stays.
             player.command_count = static_cast<std::int16_t>(previous_count != 0 ? previous_count : count);
             if (key == ' ' || key == '\n' || key == '\r') {
-                if (!ask_key_on_top_line("コマンド: ", &key)) {
+                if (!prompt_for_key("コマンド: ", &key)) {
                     player.command_count = 0;
                     continue;
                 }
@@ -289,13 +279,13 @@ void read_command(bool store)
         }
 
         if (key == '\\') {
-            ask_key_on_top_line("コマンド: ", &key);
+            prompt_for_key("コマンド: ", &key);
             if (key != 0) break;
             continue;
         }
 
         if (key == '^') {
-            if (ask_key_on_top_line("CTRL: ", &key)) key &= 0x1F;
+            if (prompt_for_key("CTRL: ", &key)) key &= 0x1F;
         }
 
         const char* action = get_keymap_action(key_set, key);

@@ -1,0 +1,47 @@
+#include "support/command_repeat.h"
+
+#include "game/player_record.h"
+
+repeat_buffer_record repeat_buffer;
+
+namespace {
+
+constexpr int LINE_FEED = 10;
+constexpr int CARRIAGE_RETURN = 13;
+constexpr int ESCAPE = 27;
+
+}  // namespace
+
+void push_repeat_value(int value)
+{
+    if (repeat_buffer.count >= REPEAT_BUFFER_SIZE || repeat_buffer.count < 0) return;
+    repeat_buffer.values[repeat_buffer.count++] = value;
+    repeat_buffer.position++;
+}
+
+bool pull_repeat_value(int* value)
+{
+    int at = repeat_buffer.position;
+    if (at < 0 || at >= repeat_buffer.count || at >= REPEAT_BUFFER_SIZE) return false;
+    *value = repeat_buffer.values[at];
+    repeat_buffer.position = at + 1;
+    return true;
+}
+
+void record_command_for_repeat()
+{
+    int key = player.command_key;
+    // Keys that do nothing must not wipe the command they follow.
+    if (key == ESCAPE || key == ' ' || key == LINE_FEED || key == CARRIAGE_RETURN) return;
+
+    if (key == REPEAT_COMMAND_KEY) {
+        repeat_buffer.position = 0;
+        int recorded = 0;
+        if (pull_repeat_value(&recorded)) player.command_key = static_cast<std::int16_t>(recorded);
+        return;
+    }
+
+    repeat_buffer.count = 0;
+    repeat_buffer.position = 0;
+    push_repeat_value(key);
+}
