@@ -1,0 +1,225 @@
+#include "data/cache_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/world_defs.h"
+#include "screens/shared_file_access.h"
+#include "support/format.h"
+#include "support/paths.h"
+#include "support/runtime.h"
+#include "support/text_file.h"
+
+namespace {
+
+std::string edit_directory;
+std::string cache_directory;
+
+// directory/name, or the empty text when it does not fit a path buffer.
+std::string data_path(const std::string& directory, const std::string& name)
+{
+    char path[PATH_BUFFER_SIZE];
+    if (join_path(path, sizeof path, directory.c_str(), name.c_str()) != 0) return {};
+    return path;
+}
+
+void put_u16(std::uint8_t* out, std::uint16_t value)
+{
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put_u32(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; i++) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint16_t get_u16(const std::uint8_t* in)
+{
+    return static_cast<std::uint16_t>(in[0] | in[1] << 8);
+}
+
+std::uint32_t get_u32(const std::uint8_t* in)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; i--) value = value << 8 | in[i];
+    return value;
+}
+
+// The header as a cache stores it; the references are written as zeros,
+// since no address means anything in a file.
+void encode_cache_header(const data_file_header& header, std::uint8_t* out)
+{
+    std::memset(out, 0, data_header_size);
+    out[0] = header.version_major;
+    out[1] = header.version_minor;
+    out[2] = header.version_patch;
+    out[3] = header.version_extra;
+    put_u16(out + 4, header.record_count);
+    put_u16(out + 6, header.record_size);
+    put_u32(out + 8, header.header_size);
+    put_u32(out + 12, header.records_size);
+    put_u32(out + 16, header.name_bytes);
+    put_u32(out + 20, header.text_bytes);
+}
+
+// A zero-filled block of size bytes read from descriptor, or null (also for
+// size 0).  *failed is set on a short read.
+void* read_block(int descriptor, std::uint32_t size, bool* failed)
+{
+    if (size == 0) return nullptr;
+    void* memory = allocate_memory(size);
+    std::memset(memory, 0, size);
+    if (read_file_block(descriptor, memory, size) != 0) *failed = true;
+    return memory;
+}
+
+// Writes the parsed header, records and pools to a fresh file beside the
+// cache and renames it over the cache, so that a reader only ever finds the
+// old cache or the whole new one: 0, or -1 on any failure (nothing replaced).
+int write_raw_cache(const std::string& cache_path, const data_file_header& header)
+{
+    std::string temp_path = cache_path + ".XXXXXX";
+    int descriptor = mkstemp(temp_path.data());
+    if (descriptor < 0) return -1;
+
+    std::uint8_t raw[data_header_size];
+    encode_cache_header(header, raw);
+    // mkstemp makes the file private; a cache is made like any new file.
+    mode_t mask = umask(0);
+    umask(mask);
+    bool failed = fchmod(descriptor, 0644 & ~mask) != 0 ||
+                  write_file_block(descriptor, raw, sizeof raw) != 0;
+    if (!failed && header.records_size != 0)
+        failed = write_file_block(descriptor, header.records, header.records_size) != 0;
+    if (!failed && header.name_bytes != 0)
+        failed = write_file_block(descriptor, header.name_pool, header.name_bytes) != 0;
+    if (!failed && header.text_bytes != 0)
+        failed = write_file_block(descriptor, header.text_pool, header.text_bytes) != 0;
+    if (close_file(descriptor) != 0) failed = true;
+    if (!failed && rename_file(temp_path.c_str(), cache_path.c_str()) != 0) failed = true;
+    if (failed) {
+        delete_file(temp_path.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+// The parsed buffers must hold every used byte plus the final zero they
+// count; a parser that reports more than its pool holds would make the
+// write run past the buffer.
+bool parse_fits_buffers(const data_file_header& header)
+{
+    return (header.name_bytes == 0 || header.name_bytes <= header.name_capacity) &&
+           (header.text_bytes == 0 || header.text_bytes <= header.text_capacity);
+}
+
+}  // namespace
+
+void set_data_file_directories(const char* edit_dir, const char* cache_dir)
+{
+    edit_directory = edit_dir ? edit_dir : "";
+    cache_directory = cache_dir ? cache_dir : "";
+}
+
+int read_raw_cache(int descriptor, data_file_header* header)
+{
+    std::uint8_t raw[data_header_size];
+    if (read_file_block(descriptor, raw, sizeof raw) != 0) return -1;
+
+    if (raw[0] != header->version_major || raw[1] != header->version_minor ||
+        raw[2] != header->version_patch || raw[3] != header->version_extra ||
+        get_u16(raw + 4) != header->record_count || get_u16(raw + 6) != header->record_size ||
+        get_u32(raw + 8) != header->header_size || get_u32(raw + 12) != header->records_size)
+        return -1;
+
+    data_file_header loaded = *header;
+    loaded.name_bytes = get_u32(raw + 16);
+    loaded.text_bytes = get_u32(raw + 20);
+
+    // A cache shorter than its header says would load records and pools
+    // with missing bytes; one that claims more than the file holds must not
+    // make us allocate it.
+    struct stat info;
+    off_t position = lseek(descriptor, 0, SEEK_CUR);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || position < 0) return -1;
+    std::uint64_t body = std::uint64_t{loaded.records_size} + loaded.name_bytes + loaded.text_bytes;
+    if (info.st_size < position || static_cast<std::uint64_t>(info.st_size - position) < body)
+        return -1;
+
+    bool failed = false;
+    loaded.records = read_block(descriptor, loaded.records_size, &failed);
+    loaded.name_pool = static_cast<char*>(read_block(descriptor, loaded.name_bytes, &failed));
+    loaded.text_pool = static_cast<char*>(read_block(descriptor, loaded.text_bytes, &failed));
+    loaded.name_capacity = loaded.name_bytes;
+    loaded.text_capacity = loaded.text_bytes;
+
+    if (failed || !cache_records_are_sound(&loaded)) {
+        free_data_file(&loaded);
+        return -1;
+    }
+    *header = loaded;
+    return 0;
+}
+
+void free_data_file(data_file_header* header)
+{
+    header->records = free_memory(header->records);
+    header->name_pool = static_cast<char*>(free_memory(header->name_pool));
+    header->text_pool = static_cast<char*>(free_memory(header->text_pool));
+    header->name_capacity = 0;
+    header->text_capacity = 0;
+}
+
+int load_data_file(const char* file_name, data_file_header* header)
+{
+    const std::string text_name = std::string(file_name) + ".txt";
+    const std::string cache_path = data_path(cache_directory, std::string(file_name) + ".raw");
+
+    int descriptor = cache_path.empty() ? -1 : open_binary_file(cache_path.c_str(), 0);
+    if (descriptor >= 0) {
+        bool loaded =
+            check_file_newer_in(descriptor, edit_directory.c_str(), text_name.c_str()) == 0 &&
+            read_raw_cache(descriptor, header) == 0;
+        close_file(descriptor);
+        if (loaded) return 0;
+    }
+
+    // The "limits" file is parsed before any pool size is known and has none.
+    allocate_parse_buffers(header, limits_record ? limits_record->name_pool_size : 0,
+                           limits_record ? limits_record->text_pool_size : 0);
+
+    const std::string text_path = data_path(edit_directory, text_name);
+    std::FILE* stream = text_path.empty() ? nullptr : open_stream(text_path.c_str(), "r");
+    if (stream == nullptr) {
+        free_parse_buffers(header);
+        quit_formatted("'%s.txt'ファイルをオープンできません。", file_name);
+    }
+    char line[data_line_size];
+    int code = read_data_lines(stream, line, header, header->line_parser);
+    close_stream(stream);
+    if (code == 0 && !parse_fits_buffers(*header)) code = data_error_out_of_memory;
+    if (code != 0) report_data_file_error(file_name, code, line);
+
+    begin_shared_file_access();
+    int written = cache_path.empty() ? -1 : write_raw_cache(cache_path, *header);
+    end_shared_file_access();
+    free_parse_buffers(header);
+    if (written != 0) {
+        quit_formatted("'%s'ファイルを作成できません！",
+                       cache_path.empty() ? file_name : cache_path.c_str());
+    }
+
+    // Every load ends by reading a cache, so the pools shrink to their used
+    // size and a cache that cannot be read back is found at once.
+    descriptor = open_binary_file(cache_path.c_str(), 0);
+    if (descriptor < 0) quit_formatted("'%s.raw'ファイルをロードできません。", file_name);
+    int read = read_raw_cache(descriptor, header);
+    close_file(descriptor);
+    if (read != 0) quit_formatted("'%s.raw'ファイルを解析できません。", file_name);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/data_file.h"
+
+// Each data file "%s.txt" keeps its parsed header, records and pools in a
+// cache "%s.raw", so that a start only parses the files that changed.
+
+// Where the text files and their caches live (the start-up code sets both;
+// empty means the current directory).
+void set_data_file_directories(const char* edit_directory, const char* cache_directory);
+
+// Loads one data file into a header filled by set_data_header with its
+// line parser set: from the cache when it is current and sound, otherwise
+// by parsing the text file and writing a fresh cache that is then read
+// back.  Returns 0; every failure ends the program.
+int load_data_file(const char* file_name, data_file_header* header);
+
+// Checks the cache open on descriptor against the header and reads its
+// body: 0, or -1 with the header unchanged when the cache does not match,
+// is shorter than its header says, or holds a pool offset outside its pool.
+int read_raw_cache(int descriptor, data_file_header* header);
+
+// Frees the records and both pools and clears them.
+void free_data_file(data_file_header* header);
+
+// Whether every pool offset in the records lies inside its pool; which
+// fields are offsets is known for each file by its line parser.
+bool cache_records_are_sound(const data_file_header* header);
