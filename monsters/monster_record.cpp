@@ -1,0 +1,332 @@
+#include "monsters/monster_record.h"
+
+#include <cstring>
+
+#include "data/monster_defs.h"
+#include "data/world_defs.h"
+#include "game/player_record.h"
+#include "level/disturbance.h"
+#include "level/dungeon_zones.h"
+#include "level/level_grids.h"
+#include "support/message_line.h"
+#include "support/random.h"
+#include "support/runtime.h"
+
+monster* monster_list = nullptr;
+int monster_list_capacity = 0;
+std::int16_t monster_list_top = 1;
+std::int16_t monster_count = 0;
+std::int16_t breeder_count = 0;
+std::uint8_t shimmer_pass_pending = 0;
+
+namespace {
+
+constexpr int longest_list = 32767;
+
+// Pending-change bits raised here.
+constexpr std::uint32_t update_bonuses = 1u << 0;
+constexpr std::uint32_t update_books = 1u << 7;
+constexpr std::uint32_t update_view = 1u << 17;
+constexpr std::uint32_t update_monster_visibility = 1u << 28;
+constexpr std::uint32_t update_monster_distance = 1u << 29;
+constexpr std::uint32_t update_room = 1u << 30;
+constexpr std::uint32_t update_panel = 1u << 31;
+constexpr std::uint32_t redraw_map = 1u << 27;
+constexpr std::uint32_t window_overview_map = 1u << 7;
+constexpr std::uint32_t window_room_text = 1u << 10;
+
+// From this pass on every monster is a candidate, so a pass that removes
+// nothing means the squeeze can make no more progress.
+constexpr int every_monster_open_pass = 1000;
+
+bool is_list_index(int index)
+{
+    return monster_list != nullptr && index > 0 && index < monster_list_capacity;
+}
+
+monster_def* race_of(const monster& creature)
+{
+    if (monster_defs == nullptr || limits_record == nullptr) return nullptr;
+    if (creature.race <= 0 || creature.race >= limits_record->race_count) return nullptr;
+    return &monster_defs[creature.race];
+}
+
+// Clears the grid only while it names this monster, so a damaged record can
+// never wipe out the player or another monster.
+void release_grid(const monster& creature, int index)
+{
+    if (is_level_grid(creature.y, creature.x) && grid_monster[creature.y][creature.x] == index) {
+        grid_monster[creature.y][creature.x] = 0;
+    }
+}
+
+// What choosing no target does: all four target fields cleared.
+void clear_player_target()
+{
+    player.target_active = 0;
+    player.target_monster = 0;
+    player.target_grid_y = 0;
+    player.target_grid_x = 0;
+}
+
+// True when the flag changed.
+bool refresh_player_outside()
+{
+    bool outside = false;
+    if (is_level_grid(player.grid_y, player.grid_x) && terrain_defs != nullptr && limits_record != nullptr &&
+        dungeon_defs != nullptr && player.dungeon < limits_record->dungeon_count &&
+        player.depth == get_dungeon_top_depth(player.dungeon)) {
+        int terrain = grid_terrain[player.grid_y][player.grid_x];
+        outside = terrain >= 0 && terrain < limits_record->terrain_count &&
+                  (terrain_defs[terrain].flags3 & terrain_flag3_outside) != 0;
+    }
+    std::uint8_t before = player.outside;
+    player.outside = outside ? 1 : 0;
+    return player.outside != before;
+}
+
+// The occupant that has just come from (old_y, old_x) to (y, x).
+void settle_arrival(int occupant, int y, int x, int old_y, int old_x)
+{
+    if (occupant > 0) {
+        if (!is_list_index(occupant)) return;
+        monster& creature = monster_list[occupant];
+        creature.y = static_cast<std::uint8_t>(y);
+        creature.x = static_cast<std::uint8_t>(x);
+        const monster_def* race = race_of(creature);
+        if (race != nullptr && (race->flags2 & (race_flag2_has_lite | race_flag2_need_lite))) {
+            player.pending_update |= update_monster_visibility | update_view;
+        }
+    } else if (occupant < 0) {
+        player.grid_y = static_cast<std::int16_t>(y);
+        player.grid_x = static_cast<std::int16_t>(x);
+        player.pending_update |= update_panel | update_monster_distance | update_view | update_bonuses | update_books;
+        player.pending_window |= window_overview_map;
+        if ((grid_info[y][x] & GRID_IN_ROOM) && !(grid_info[old_y][old_x] & GRID_IN_ROOM)) {
+            player.pending_update |= update_room;
+            player.pending_window |= window_room_text;
+        }
+        if (refresh_player_outside()) player.pending_redraw |= redraw_map;
+    }
+}
+
+}  // namespace
+
+void allocate_monster_list(int size)
+{
+    free_monster_list();
+    if (size > longest_list) size = longest_list;
+    if (size > 0) {
+        monster_list =
+            static_cast<monster*>(allocate_memory(sizeof(monster) * static_cast<std::size_t>(size)));
+        std::memset(monster_list, 0, sizeof(monster) * static_cast<std::size_t>(size));
+        monster_list_capacity = size;
+    }
+    monster_list_top = 1;
+    monster_count = 0;
+    breeder_count = 0;
+}
+
+void free_monster_list()
+{
+    monster_list = static_cast<monster*>(free_memory(monster_list));
+    monster_list_capacity = 0;
+    monster_list_top = 1;
+    monster_count = 0;
+    breeder_count = 0;
+}
+
+std::int16_t claim_monster_slot()
+{
+    if (monster_list_top < monster_list_capacity) {
+        std::int16_t index = monster_list_top;
+        monster_list_top++;
+        monster_count++;
+        return index;
+    }
+    for (int i = 1; i < monster_list_top && i < monster_list_capacity; i++) {
+        if (monster_list[i].race == 0) {
+            monster_count++;
+            return static_cast<std::int16_t>(i);
+        }
+    }
+    // Silent during level generation once the game loop's level flag is in.
+    show_message("モンスターが多すぎる！");
+    return 0;
+}
+
+std::int16_t install_monster_record(int y, int x, const monster& record)
+{
+    if (!is_level_grid(y, x) || grid_monster[y][x] != 0) return 0;
+    std::int16_t index = claim_monster_slot();
+    if (index == 0) return 0;
+
+    grid_monster[y][x] = index;
+    monster& creature = monster_list[index];
+    creature = record;
+    creature.y = static_cast<std::uint8_t>(y);
+    creature.x = static_cast<std::uint8_t>(x);
+    creature.marks &= static_cast<std::uint16_t>(~(MARK_HIDDEN | MARK_ABOVE_GROUND));
+
+    monster_def* race = race_of(creature);
+    if (race != nullptr) {
+        if (race->flags1 & (race_flag1_attr_multi | race_flag1_attr_metal)) shimmer_pass_pending = 1;
+        if (race->flags2 & race_flag2_multiply) breeder_count++;
+        if (race->alive < 255) race->alive++;
+    }
+    return index;
+}
+
+void remove_monster(int index)
+{
+    if (!is_list_index(index) || monster_list[index].race == 0) return;
+    monster& creature = monster_list[index];
+
+    monster_def* race = race_of(creature);
+    if (race != nullptr) {
+        if (race->alive > 0) race->alive--;
+        if (race->flags2 & race_flag2_multiply) breeder_count--;
+    }
+    if (player.target_monster == index) clear_player_target();
+    if (player.health_monster == index) track_monster_health(0);
+    release_grid(creature, index);
+
+    int next = creature.first_carried;
+    for (int steps = 0; next > 0 && next < item_list_capacity && steps < item_list_capacity; steps++) {
+        int current = next;
+        next = item_list[current].next_in_pile;
+        item_list[current].holder = 0;
+        remove_listed_item(current);
+    }
+
+    std::memset(&creature, 0, sizeof creature);
+    monster_count--;
+}
+
+void remove_monster_at(int y, int x)
+{
+    if (!is_level_grid(y, x)) return;
+    int index = grid_monster[y][x];
+    if (index > 0) remove_monster(index);
+}
+
+void relocate_monster_slot(int from, int to)
+{
+    if (from == to || !is_list_index(from) || !is_list_index(to)) return;
+    monster& moved = monster_list[from];
+
+    if (is_level_grid(moved.y, moved.x) && grid_monster[moved.y][moved.x] == from) {
+        grid_monster[moved.y][moved.x] = static_cast<std::int16_t>(to);
+    }
+    int next = moved.first_carried;
+    for (int steps = 0; next > 0 && next < item_list_capacity && steps < item_list_capacity; steps++) {
+        item_list[next].holder = static_cast<std::int16_t>(to);
+        next = item_list[next].next_in_pile;
+    }
+    if (player.target_monster == from) player.target_monster = static_cast<std::int16_t>(to);
+    if (player.health_monster == from) player.health_monster = static_cast<std::int16_t>(to);
+
+    monster_list[to] = moved;
+    std::memset(&moved, 0, sizeof moved);
+}
+
+void squeeze_monster_list(int count)
+{
+    if (count < 0) count = 0;
+    if (count != 0) show_message("モンスター情報を圧縮しています...");
+
+    // Asking for more than is live would never end.
+    if (count > monster_count) count = monster_count;
+
+    int removed = 0;
+    for (int pass = 1; removed < count; pass++) {
+        int removed_in_pass = 0;
+        bool saw_live = false;
+        for (int i = 1; i < monster_list_top && i < monster_list_capacity; i++) {
+            monster& creature = monster_list[i];
+            if (creature.race == 0) continue;
+            saw_live = true;
+            const monster_def* race = race_of(creature);
+            int level = race != nullptr ? race->level : 0;
+            if (level > 5 * pass) continue;
+            int near = 100 - 5 * pass;
+            if (near > 0 && creature.distance < near) continue;
+
+            int survival = 90;
+            std::uint32_t flags1 = race != nullptr ? race->flags1 : 0;
+            if ((flags1 & race_flag1_questor) && pass < every_monster_open_pass) survival = 100;
+            if (flags1 & race_flag1_unique) survival = 99;
+            if (static_cast<int>(random_below(100)) < survival) continue;
+
+            remove_monster(i);
+            removed_in_pass++;
+        }
+        removed += removed_in_pass;
+        if (!saw_live) break;
+        if (pass >= every_monster_open_pass && removed_in_pass == 0) break;
+    }
+
+    for (int j = monster_list_top - 1; j >= 1; j--) {
+        if (j < monster_list_capacity && monster_list[j].race == 0) {
+            relocate_monster_slot(monster_list_top - 1, j);
+            monster_list_top--;
+        }
+    }
+}
+
+void clear_monster_list()
+{
+    for (int i = monster_list_top - 1; i >= 1; i--) {
+        if (i >= monster_list_capacity) continue;
+        monster& creature = monster_list[i];
+        if (creature.race == 0) continue;
+        monster_def* race = race_of(creature);
+        if (race != nullptr && race->alive > 0) race->alive--;
+        release_grid(creature, i);
+        std::memset(&creature, 0, sizeof creature);
+    }
+    monster_list_top = 1;
+    monster_count = 0;
+    breeder_count = 0;
+    clear_player_target();
+    track_monster_health(0);
+}
+
+std::int16_t give_item_to_monster(int index, const item& object)
+{
+    if (!is_list_index(index) || monster_list[index].race == 0) return 0;
+    monster& creature = monster_list[index];
+
+    std::int16_t slot = claim_item_slot();
+    if (slot == 0) return 0;
+    item& carried = item_list[slot];
+    copy_item(carried, object);
+    carried.y = 0;
+    carried.x = 0;
+    carried.noticed = 0;
+    carried.holder = static_cast<std::int16_t>(index);
+    carried.next_in_pile = creature.first_carried;
+    creature.first_carried = slot;
+    return slot;
+}
+
+void exchange_grid_occupants(int y1, int x1, int y2, int x2)
+{
+    if (!is_level_grid(y1, x1) || !is_level_grid(y2, x2)) return;
+    std::int16_t first = grid_monster[y1][x1];
+    std::int16_t second = grid_monster[y2][x2];
+    grid_monster[y1][x1] = second;
+    grid_monster[y2][x2] = first;
+    settle_arrival(first, y2, x2, y1, x1);
+    settle_arrival(second, y1, x1, y2, x2);
+}
+
+bool set_player_position(int y, int x)
+{
+    if (!is_level_grid(y, x) || grid_monster[y][x] != 0) return false;
+    player.grid_y = static_cast<std::int16_t>(y);
+    player.grid_x = static_cast<std::int16_t>(x);
+    grid_monster[y][x] = -1;
+    refresh_player_outside();
+    return true;
+}
