@@ -4,7 +4,10 @@
 #include <string>
 
 #include "game/player_record.h"
+#include "objects/item_record.h"
 #include "support/format.h"
+#include "support/interned_strings.h"
+#include "support/japanese.h"
 #include "support/key_queue.h"
 #include "support/keymaps.h"
 #include "support/macros.h"
@@ -243,6 +246,36 @@ int read_key()
     return key;
 }
 
+namespace {
+
+// A "^" followed by the command's key (or by "*") in an equipment
+// inscription asks before the command runs; a "no" cancels it.
+bool confirm_inscribed_command(int key_set)
+{
+    const int key = find_key_for_command(key_set, player.command_key) & 0xFF;
+    for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) {
+        const item& worn = carried_items[slot];
+        if (worn.kind == 0 || worn.inscription == 0) continue;
+        const char* text = get_interned_string(worn.inscription);
+        if (text == nullptr) continue;
+        for (const char* p = text; *p != '\0'; ++p) {
+            if (is_sjis_lead_byte(static_cast<unsigned char>(*p))) {
+                if (p[1] == '\0') break;
+                ++p;
+                continue;
+            }
+            if (*p != '^') continue;
+            const unsigned char next = static_cast<unsigned char>(p[1]);
+            if (next == '*' || next == key) {
+                if (!ask_yes_no("本当ですか? ")) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void read_command(bool store)
 {
     int key_set = current_key_set();
@@ -308,8 +341,7 @@ void read_command(bool store)
         if (key == 's') player.command_key = 'd';
     }
 
-    // The "^" confirmations of equipment inscriptions join here once the
-    // equipment exists.
+    if (!confirm_inscribed_command(key_set)) player.command_key = '\n';
 
     clear_top_line();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/player_record.h"
+#include "objects/item_record.h"
+#include "support/interned_strings.h"
 #include "support/key_queue.h"
 #include "support/key_text.h"
 #include "support/keymaps.h"
@@ -474,6 +476,37 @@ TEST_F(ReadCommand, StoreTranslations)
         command(std::string(1, typed), false);
         EXPECT_EQ(player.command_key, typed) << typed;
     }
+}
+
+TEST_F(ReadCommand, EquipmentInscriptionsAskBeforeTheirCommand)
+{
+    init_interned_strings();
+    struct inscription_case {
+        const char* inscription;
+        const char* typed;  // the command, then the answer if one is asked
+        bool asked;
+        int command;
+    };
+    const inscription_case cases[] = {
+        {"@w1^w", "wn", true, '\n'},
+        {"@w1^w", "wy", true, 'w'},
+        {"^*", "qn", true, '\n'},
+        {"^w", "qn", false, 'q'},
+        // The second byte of this character is "^": it never counts.
+        {"タw", "wn", false, 'w'},
+    };
+    for (const inscription_case& c : cases) {
+        SCOPED_TRACE(c.inscription);
+        carried_items[INVEN_BODY] = {};
+        carried_items[INVEN_BODY].kind = 1;
+        carried_items[INVEN_BODY].inscription = static_cast<std::int16_t>(intern_string(c.inscription));
+        screen.reset();
+        command(c.typed);
+        EXPECT_EQ(player.command_key, c.command);
+        EXPECT_EQ(screen.scripted_keys_left() == 0, c.asked);
+    }
+    carried_items[INVEN_BODY] = {};
+    free_interned_strings();
 }
 
 TEST_F(ReadCommand, AQueuedCommandIsTakenWithoutReadingKeys)
