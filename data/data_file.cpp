@@ -248,6 +248,13 @@ int begin_indexed_record(char* line, data_file_header* header, std::uint32_t* na
     return 0;
 }
 
+int check_record_line(const char* line, const char* letters, const data_file_header* header)
+{
+    if (line[0] == '\0' || std::strchr(letters, line[0]) == nullptr)
+        return data_error_undefined_line;
+    return current_data_record(header) == nullptr ? data_error_no_record : 0;
+}
+
 int begin_next_record(data_file_header* header)
 {
     return enter_data_record(header, static_cast<long>(data_record_index) + 1);

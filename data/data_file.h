@@ -122,6 +122,25 @@ Record* current_record_as(const data_file_header* header)
 // or an empty name.
 int begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset);
 
+// begin_indexed_record for a record with a name and a display name: both
+// take the name (a J line may replace the display name), and *record is the
+// new current record.
+template <class Record>
+int begin_named_record(char* line, data_file_header* header, Record** record)
+{
+    std::uint32_t name;
+    if (int code = begin_indexed_record(line, header, &name)) return code;
+    *record = current_record_as<Record>(header);
+    (*record)->name = name;
+    (*record)->display_name = name;
+    return 0;
+}
+
+// A line that belongs to the current record, its letter one of letters:
+// 0, error 6 for any other letter (the empty line too), or error 3 before
+// the file's first record line.
+int check_record_line(const char* line, const char* letters, const data_file_header* header);
+
 // Makes data_record_index + 1 the current record (records without an index
 // in the text): 0 or error 14.
 int begin_next_record(data_file_header* header);

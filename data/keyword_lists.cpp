@@ -113,6 +113,20 @@ bool add_keyword_index(const char* const table[flag_table_size], std::uint8_t* v
     return position >= 0;
 }
 
+bool set_list_flag_by_name(const char* const tables[3][flag_table_size], std::uint32_t* word1,
+                           std::uint32_t* word2, std::uint32_t* word3, const char* name)
+{
+    return set_flag_by_name(tables[0], word1, name) || set_flag_by_name(tables[1], word2, name) ||
+           set_flag_by_name(tables[2], word3, name);
+}
+
+bool add_list_keyword_index(const char* const tables[3][flag_table_size], std::uint8_t* value,
+                            const char* name)
+{
+    return add_keyword_index(tables[0], value, name) || add_keyword_index(tables[1], value, name) ||
+           add_keyword_index(tables[2], value, name);
+}
+
 int find_named_entry(const char* const* list, int length, const char* name)
 {
     return find_keyword(list, length, name);

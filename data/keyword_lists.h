@@ -33,5 +33,15 @@ bool set_flag_byte_by_name(const char* const table[8], std::uint8_t* byte, const
 bool add_keyword_index(const char* const table[flag_table_size], std::uint8_t* value,
                        const char* name);
 
+// The same over a flag list's three tables: the bit goes to the word of the
+// first table that holds the name; false when none does.
+bool set_list_flag_by_name(const char* const tables[3][flag_table_size], std::uint32_t* word1,
+                           std::uint32_t* word2, std::uint32_t* word3, const char* name);
+
+// add_keyword_index chained over a flag list's three tables: adds the name's
+// number (table x 32 + position) to *value; false when no table holds it.
+bool add_list_keyword_index(const char* const tables[3][flag_table_size], std::uint8_t* value,
+                            const char* name);
+
 // Position of the name in a named list searched within its own length, or -1.
 int find_named_entry(const char* const* list, int length, const char* name);

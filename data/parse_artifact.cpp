@@ -1,5 +1,4 @@
-#include <cstring>
-
+#include "data/item_lines.h"
 #include "data/object_parsers.h"
 #include "support/message_line.h"
 
@@ -23,35 +22,22 @@ int parse_artifact_flag(artifact_def* artifact, const char* name)
 int parse_artifact_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        artifact_def* artifact = current_record_as<artifact_def>(header);
-        artifact->name = name;
-        artifact->display_name = name;
+        artifact_def* artifact;
+        if (int code = begin_named_record(line, header, &artifact)) return code;
         // No element or thief may destroy an artifact.
         artifact->flags2 |= artifact_ignore_bits;
         return 0;
     }
 
-    if (line[0] == '\0' || std::strchr("JIWPFA", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JIWPFA", header)) return code;
     artifact_def* artifact = current_record_as<artifact_def>(header);
-    if (artifact == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {
     case 'J':
         return store_record_name(header, &artifact->display_name, rest);
-    case 'I': {
-        long values[3];
-        if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
-        if (int code = check_data_index(values[0], item_class_count)) return code;
-        artifact->tval = static_cast<std::uint8_t>(values[0]);
-        artifact->sval = static_cast<std::uint8_t>(values[1]);
-        artifact->pval = static_cast<std::int16_t>(values[2]);
-        return 0;
-    }
+    case 'I':
+        return read_item_class_line(rest, artifact);
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
@@ -61,18 +47,8 @@ int parse_artifact_line(char* line, data_file_header* header)
         artifact->cost = static_cast<std::int32_t>(values[3]);
         return 0;
     }
-    case 'P': {
-        long values[6];
-        if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6)
-            return data_error_syntax;
-        artifact->ac = static_cast<std::int16_t>(values[0]);
-        artifact->dice_count = static_cast<std::uint8_t>(values[1]);
-        artifact->dice_sides = static_cast<std::uint8_t>(values[2]);
-        artifact->to_h = static_cast<std::int16_t>(values[3]);
-        artifact->to_d = static_cast<std::int16_t>(values[4]);
-        artifact->to_a = static_cast<std::int16_t>(values[5]);
-        return 0;
-    }
+    case 'P':
+        return read_item_combat_line(rest, artifact);
     case 'F': {
         char* cursor = rest;
         while (char* token = next_flag_token(&cursor)) {

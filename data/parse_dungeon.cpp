@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/world_parsers.h"
 #include "support/message_line.h"
 
@@ -49,20 +47,14 @@ int read_zone_line(const char* text, dungeon_def* dungeon)
 int parse_dungeon_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        dungeon_def* dungeon = current_record_as<dungeon_def>(header);
-        dungeon->name = name;
-        dungeon->display_name = name;
+        dungeon_def* dungeon;
+        if (int code = begin_named_record(line, header, &dungeon)) return code;
         zones_read = 0;
         return 0;
     }
 
-    if (line[0] == '\0' || std::strchr("JDGRXLS", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JDGRXLS", header)) return code;
     dungeon_def* dungeon = current_record_as<dungeon_def>(header);
-    if (dungeon == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/object_parsers.h"
 #include "support/message_line.h"
 
@@ -40,21 +38,15 @@ int parse_ego_obvious_flag(ego_item_def* ego, const char* name)
 int parse_ego_item_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        ego_item_def* ego = current_record_as<ego_item_def>(header);
-        ego->name = name;
-        ego->display_name = name;
+        ego_item_def* ego;
+        if (int code = begin_named_record(line, header, &ego)) return code;
         ego->seen = 0;
         kind_ranges_read = 0;
         return 0;
     }
 
-    if (line[0] == '\0' || std::strchr("JWXTCYFO", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JWXTCYFO", header)) return code;
     ego_item_def* ego = current_record_as<ego_item_def>(header);
-    if (ego == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/object_parsers.h"
 
 flavor_def* flavor_defs = nullptr;
@@ -32,10 +30,8 @@ int parse_flavor_line(char* line, data_file_header* header)
         return 0;
     }
 
-    if (line[0] == '\0' || std::strchr("JGD", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JGD", header)) return code;
     flavor_def* flavor = current_record_as<flavor_def>(header);
-    if (flavor == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

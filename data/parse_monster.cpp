@@ -1,6 +1,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/blow_line.h"
 #include "data/keyword_lists.h"
 #include "data/monster_parsers.h"
 #include "support/message_line.h"
@@ -86,20 +87,18 @@ const std::uint32_t monster_symbol_masks[monster_symbol_mask_count] = {
 
 int parse_monster_flag(monster_def* race, const char* name)
 {
-    std::uint32_t* words[3] = {&race->flags1, &race->flags2, &race->flags3};
-    for (int table = 0; table < 3; table++) {
-        if (set_flag_by_name(monster_flag_keywords[table], words[table], name)) return 0;
-    }
+    if (set_list_flag_by_name(monster_flag_keywords, &race->flags1, &race->flags2, &race->flags3,
+                              name))
+        return 0;
     show_message_format("Unknown monster flag '%s'.", name);
     return data_error_bad_flag;
 }
 
 int parse_monster_spell(monster_def* race, const char* name)
 {
-    std::uint32_t* words[3] = {&race->spells1, &race->spells2, &race->spells3};
-    for (int table = 0; table < 3; table++) {
-        if (set_flag_by_name(monster_spell_keywords[table], words[table], name)) return 0;
-    }
+    if (set_list_flag_by_name(monster_spell_keywords, &race->spells1, &race->spells2,
+                              &race->spells3, name))
+        return 0;
     show_message_format("Unknown monster flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -117,19 +116,8 @@ void add_symbol_body_flags(monster_def* race)
     if (symbol == 'E' || symbol == 'v' || symbol == 'g') race->flags3 |= monster_symbol_flag3;
 }
 
-// One part of a dice text; an absent part reads as 0.
-bool read_dice_part(const char* text, long* value)
-{
-    if (text[0] == '\0') {
-        *value = 0;
-        return true;
-    }
-    return read_data_number(text, value);
-}
-
-// B:method[:effect[:dice]].  A line that ends after its method is a blow of
-// effect 0 (one that always hits, such as an insult); an effect field that
-// is present must name an effect.
+// B:method[:effect[:dice]], the dice "count d sides".  A blow of effect 0
+// always hits, such as an insult.
 int read_monster_blow(char* text, monster_def* race)
 {
     monster_blow* blow = nullptr;
@@ -141,24 +129,18 @@ int read_monster_blow(char* text, monster_def* race)
     }
     if (blow == nullptr) return data_error_syntax;
 
-    char* effect_text = cut_data_field(text);
-    int method = find_named_entry(blow_method_names, blow_method_count, text);
-    if (method < 0) return data_error_syntax;
+    int method, effect;
+    char* dice_text;
+    if (int code = read_blow_names(text, &method, &effect, &dice_text)) return code;
 
-    int effect = 0;
     long dice = 0;
     long sides = 0;
-    if (effect_text != nullptr) {
-        char* dice_text = cut_data_field(effect_text);
-        effect = find_named_entry(effect_type_names, effect_type_count, effect_text);
-        if (effect < 0) return data_error_syntax;
-        if (dice_text != nullptr) {
-            char* sides_text = std::strchr(dice_text, 'd');
-            if (sides_text != nullptr) *sides_text++ = '\0';
-            if (!read_dice_part(dice_text, &dice) ||
-                !read_dice_part(sides_text ? sides_text : "", &sides))
-                return data_error_syntax;
-        }
+    if (dice_text != nullptr) {
+        char* sides_text = std::strchr(dice_text, 'd');
+        if (sides_text != nullptr) *sides_text++ = '\0';
+        if (!read_dice_part(dice_text, &dice) ||
+            !read_dice_part(sides_text ? sides_text : "", &sides))
+            return data_error_syntax;
     }
 
     blow->method = static_cast<std::uint8_t>(method);
@@ -203,19 +185,12 @@ int read_monster_spells(char* list, monster_def* race)
 int parse_monster_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        monster_def* race = current_record_as<monster_def>(header);
-        race->name = name;
-        race->display_name = name;
-        return 0;
+        monster_def* race;
+        return begin_named_record(line, header, &race);
     }
 
-    if (line[0] == '\0' || std::strchr("JDGIWBFS", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JDGIWBFS", header)) return code;
     monster_def* race = current_record_as<monster_def>(header);
-    if (race == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

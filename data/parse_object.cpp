@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "data/item_lines.h"
 #include "data/keyword_lists.h"
 #include "data/object_parsers.h"
 #include "support/message_line.h"
@@ -16,9 +17,7 @@ const data_file_descriptor object_file = {
 bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
                              std::uint32_t* flags3, const char* name)
 {
-    return set_flag_by_name(object_flag_keywords[0], flags1, name) ||
-           set_flag_by_name(object_flag_keywords[1], flags2, name) ||
-           set_flag_by_name(object_flag_keywords[2], flags3, name);
+    return set_list_flag_by_name(object_flag_keywords, flags1, flags2, flags3, name);
 }
 
 int parse_object_flag(object_def* kind, const char* name)
@@ -77,19 +76,12 @@ int read_kind_allocation(char* line, object_def* kind)
 int parse_object_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        object_def* kind = current_record_as<object_def>(header);
-        kind->name = name;
-        kind->display_name = name;
-        return 0;
+        object_def* kind;
+        return begin_named_record(line, header, &kind);
     }
 
-    if (line[0] == '\0' || std::strchr("JDGIWPAYF", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JDGIWPAYF", header)) return code;
     object_def* kind = current_record_as<object_def>(header);
-    if (kind == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {
@@ -99,15 +91,8 @@ int parse_object_line(char* line, data_file_header* header)
         return store_record_text(header, &kind->text, rest);
     case 'G':
         return read_glyph_line(line, &kind->default_colour, &kind->default_symbol);
-    case 'I': {
-        long values[3];
-        if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
-        if (int code = check_data_index(values[0], item_class_count)) return code;
-        kind->tval = static_cast<std::uint8_t>(values[0]);
-        kind->sval = static_cast<std::uint8_t>(values[1]);
-        kind->pval = static_cast<std::int16_t>(values[2]);
-        return 0;
-    }
+    case 'I':
+        return read_item_class_line(rest, kind);
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
@@ -117,18 +102,8 @@ int parse_object_line(char* line, data_file_header* header)
         kind->cost = static_cast<std::int32_t>(values[3]);
         return 0;
     }
-    case 'P': {
-        long values[6];
-        if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6)
-            return data_error_syntax;
-        kind->ac = static_cast<std::int16_t>(values[0]);
-        kind->dice_count = static_cast<std::uint8_t>(values[1]);
-        kind->dice_sides = static_cast<std::uint8_t>(values[2]);
-        kind->to_h = static_cast<std::int16_t>(values[3]);
-        kind->to_d = static_cast<std::int16_t>(values[4]);
-        kind->to_a = static_cast<std::int16_t>(values[5]);
-        return 0;
-    }
+    case 'P':
+        return read_item_combat_line(rest, kind);
     case 'A':
         return read_kind_allocation(line, kind);
     case 'Y': {

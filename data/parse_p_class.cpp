@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/character_parsers.h"
 
 p_class_def* p_class_defs = nullptr;
@@ -79,21 +77,15 @@ int read_start_item(const char* text, p_class_def* c)
 int parse_p_class_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        p_class_def* c = current_record_as<p_class_def>(header);
-        c->name = name;
-        c->display_name = name;
+        p_class_def* c;
+        if (int code = begin_named_record(line, header, &c)) return code;
         titles_read = 0;
         start_items_read = 0;
         return 0;
     }
 
-    if (line[0] == '\0' || std::strchr("JSCXIAMTE", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JSCXIAMTE", header)) return code;
     p_class_def* c = current_record_as<p_class_def>(header);
-    if (c == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

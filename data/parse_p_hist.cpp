@@ -22,8 +22,7 @@ int parse_p_hist_line(char* line, data_file_header* header)
         entry->social_bonus = static_cast<std::uint8_t>(v[3]);
         return 0;
     }
-    if (line[0] != 'D') return data_error_undefined_line;
+    if (int code = check_record_line(line, "D", header)) return code;
     p_hist_def* entry = current_record_as<p_hist_def>(header);
-    if (entry == nullptr) return data_error_no_record;
     return store_record_text(header, &entry->text, line + 2);
 }

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/character_parsers.h"
 #include "data/keyword_lists.h"
 #include "support/message_line.h"
@@ -30,10 +28,9 @@ int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])
 
 int parse_player_flag(p_race_def* race, const char* name)
 {
-    std::uint32_t* words[3] = {&race->flags1, &race->flags2, &race->flags3};
-    for (int word = 0; word < 3; word++) {
-        if (set_flag_by_name(object_flag_keywords[word], words[word], name)) return 0;
-    }
+    if (set_list_flag_by_name(object_flag_keywords, &race->flags1, &race->flags2, &race->flags3,
+                              name))
+        return 0;
     show_message_format("Unknown player flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -68,19 +65,12 @@ int read_allowed_classes(char* list, p_race_def* race)
 int parse_p_race_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        p_race_def* race = current_record_as<p_race_def>(header);
-        race->name = name;
-        race->display_name = name;
-        return 0;
+        p_race_def* race;
+        return begin_named_record(line, header, &race);
     }
 
-    if (line[0] == '\0' || std::strchr("JSRXIHWFC", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JSRXIHWFC", header)) return code;
     p_race_def* race = current_record_as<p_race_def>(header);
-    if (race == nullptr) return data_error_no_record;
     char* rest = line + 2;
     long values[skill_count];
 

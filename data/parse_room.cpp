@@ -23,9 +23,7 @@ int read_race_flag_number(const char* name, std::uint8_t* value)
 {
     if (name[0] == '\0') return data_error_syntax;
     std::uint8_t number = 1;
-    if (add_keyword_index(monster_flag_keywords[0], &number, name) ||
-        add_keyword_index(monster_flag_keywords[1], &number, name) ||
-        add_keyword_index(monster_flag_keywords[2], &number, name) ||
+    if (add_list_keyword_index(monster_flag_keywords, &number, name) ||
         add_keyword_index(monster_spell_keywords[0], &number, name)) {
         *value = number;
         return 0;

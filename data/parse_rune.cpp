@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/keyword_lists.h"
 #include "data/spell_parsers.h"
 #include "support/message_line.h"
@@ -16,11 +14,9 @@ const data_file_descriptor rune_file = {
 int parse_rune_flag(const char* name, std::uint8_t* number)
 {
     std::uint8_t value = 0;
-    for (int table = 0; table < 3; table++) {
-        if (add_keyword_index(object_flag_keywords[table], &value, name)) {
-            *number = value;
-            return 0;
-        }
+    if (add_list_keyword_index(object_flag_keywords, &value, name)) {
+        *number = value;
+        return 0;
     }
     show_message_format("Unknown rune flag '%s'.", name);
     return data_error_bad_flag;
@@ -51,19 +47,12 @@ int read_rune_power(char* text, rune_def* rune)
 int parse_rune_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        rune_def* rune = current_record_as<rune_def>(header);
-        rune->name = name;
-        rune->display_name = name;
-        return 0;
+        rune_def* rune;
+        return begin_named_record(line, header, &rune);
     }
 
-    if (line[0] == '\0' || std::strchr("JDYB", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JDYB", header)) return code;
     rune_def* rune = current_record_as<rune_def>(header);
-    if (rune == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

@@ -63,9 +63,8 @@ int parse_shop_own_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') return begin_owner_record(line, header);
 
-    if (line[0] != 'J' && line[0] != 'I') return data_error_undefined_line;
+    if (int code = check_record_line(line, "JI", header)) return code;
     shop_own_def* owner = current_record_as<shop_own_def>(header);
-    if (owner == nullptr) return data_error_no_record;
     if (line[0] == 'J') return store_record_name(header, &owner->display_name, line + 2);
     return read_owner_line(line + 2, owner);
 }

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "data/blow_line.h"
 #include "data/keyword_lists.h"
 #include "data/spell_parsers.h"
 #include "support/message_line.h"
@@ -57,16 +58,6 @@ constexpr long power_family_count = 15;   // brand families 0 to 14
 // the spell at entry place - 1 of a 26-entry list.
 constexpr long rune_stone_tval = 93;
 constexpr long item_list_places = 26;
-
-// A part that may be left out; when present it must be a number.
-bool read_dice_part(const char* text, long* value)
-{
-    if (text[0] == '\0') {
-        *value = 0;
-        return true;
-    }
-    return read_data_number(text, value);
-}
 
 int read_spell_carrier(char* text, spell_def* spell)
 {
@@ -168,8 +159,7 @@ bool read_spell_dice(char* text, long* count, long* sides, long* bonus)
            read_dice_part(bonus_text, bonus);
 }
 
-// A line that ends after its method is a blow of effect 0 without dice; an
-// effect field that is present must name an effect.
+// B:method[:effect[:dice]], the dice as read_spell_dice reads them.
 int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
 {
     spell_blow* blow = nullptr;
@@ -181,19 +171,13 @@ int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
     }
     if (blow == nullptr) return data_error_syntax;
 
-    char* effect_text = cut_data_field(text);
-    int method = find_named_entry(blow_method_names, blow_method_count, text);
-    if (method < 0) return data_error_syntax;
+    int method, effect;
+    char* dice_text;
+    if (int code = read_blow_names(text, &method, &effect, &dice_text)) return code;
 
-    int effect = 0;
     long dice = 0, sides = 0, bonus = 0;
-    if (effect_text != nullptr) {
-        char* dice_text = cut_data_field(effect_text);
-        effect = find_named_entry(effect_type_names, effect_type_count, effect_text);
-        if (effect < 0) return data_error_syntax;
-        if (dice_text != nullptr && !read_spell_dice(dice_text, &dice, &sides, &bonus))
-            return data_error_syntax;
-    }
+    if (dice_text != nullptr && !read_spell_dice(dice_text, &dice, &sides, &bonus))
+        return data_error_syntax;
 
     blow->method = static_cast<std::uint8_t>(method);
     blow->effect = static_cast<std::uint8_t>(effect);
@@ -205,10 +189,9 @@ int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
 
 int parse_spell_flag(spell_def* spell, const char* name)
 {
-    std::uint32_t* words[3] = {&spell->flags1, &spell->flags2, &spell->flags3};
-    for (int table = 0; table < 3; table++) {
-        if (set_flag_by_name(spell_flag_keywords[table], words[table], name)) return 0;
-    }
+    if (set_list_flag_by_name(spell_flag_keywords, &spell->flags1, &spell->flags2, &spell->flags3,
+                              name))
+        return 0;
     show_message_format("Unknown spell flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -216,19 +199,12 @@ int parse_spell_flag(spell_def* spell, const char* name)
 int parse_spell_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        spell_def* spell = current_record_as<spell_def>(header);
-        spell->name = name;
-        spell->display_name = name;
-        return 0;
+        spell_def* spell;
+        return begin_named_record(line, header, &spell);
     }
 
-    if (line[0] == '\0' || std::strchr("JDACFBSL", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JDACFBSL", header)) return code;
     spell_def* spell = current_record_as<spell_def>(header);
-    if (spell == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "data/store_parsers.h"
 
 store_def* store_defs = nullptr;
@@ -21,19 +19,14 @@ int stock_read;
 int parse_store_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        store_def* store = current_record_as<store_def>(header);
-        store->name = name;
-        store->display_name = name;
+        store_def* store;
+        if (int code = begin_named_record(line, header, &store)) return code;
         stock_read = 0;
         return 0;
     }
 
-    if (line[0] != 'J' && line[0] != 'O') return data_error_undefined_line;
+    if (int code = check_record_line(line, "JO", header)) return code;
     store_def* store = current_record_as<store_def>(header);
-    if (store == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     if (line[0] == 'J') return store_record_name(header, &store->display_name, rest);

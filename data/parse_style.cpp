@@ -35,9 +35,8 @@ int parse_style_line(char* line, data_file_header* header)
         style->styles = 0;
         return 0;
     }
-    if (line[0] != 'S' && line[0] != 'B') return data_error_undefined_line;
+    if (int code = check_record_line(line, "SB", header)) return code;
     style_def* style = current_record_as<style_def>(header);
-    if (style == nullptr) return data_error_no_record;
 
     char* cursor = line + 2;
     while (char* token = next_flag_token(&cursor)) {

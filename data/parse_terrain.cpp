@@ -46,7 +46,6 @@ int read_terrain_number(const char* text, long limit, std::uint16_t* field)
 
 int read_terrain_flags(char* list, terrain_def* terrain)
 {
-    std::uint32_t* words[3] = {&terrain->flags1, &terrain->flags2, &terrain->flags3};
     char* cursor = list;
     while (char* token = next_flag_token(&cursor)) {
         long power;
@@ -55,11 +54,8 @@ int read_terrain_flags(char* list, terrain_def* terrain)
             terrain->power = static_cast<std::uint8_t>(power);
             continue;
         }
-        bool known = false;
-        for (int word = 0; word < 3 && !known; word++) {
-            known = set_flag_by_name(terrain_flag_keywords[word], words[word], token);
-        }
-        if (!known) {
+        if (!set_list_flag_by_name(terrain_flag_keywords, &terrain->flags1, &terrain->flags2,
+                                   &terrain->flags3, token)) {
             show_message_format("Unknown feature flag '%s'.", token);
             return data_error_bad_flag;
         }
@@ -85,9 +81,7 @@ int read_terrain_change(char* text, terrain_def* terrain, long terrain_count)
 
     std::uint8_t action = 0;
     bool is_default = std::strcmp(text, "DEFAULT") == 0;
-    if (!is_default && !(add_keyword_index(terrain_flag_keywords[0], &action, text) ||
-                         add_keyword_index(terrain_flag_keywords[1], &action, text) ||
-                         add_keyword_index(terrain_flag_keywords[2], &action, text))) {
+    if (!is_default && !add_list_keyword_index(terrain_flag_keywords, &action, text)) {
         show_message_format("Unknown feature action '%s'.", text);
         return data_error_bad_flag;
     }
@@ -126,9 +120,7 @@ int read_terrain_spell(const char* name, terrain_def* terrain)
 {
     if (name[0] == '\0') return data_error_syntax;
     std::uint8_t spell = first_monster_spell;
-    if (!(add_keyword_index(monster_spell_keywords[0], &spell, name) ||
-          add_keyword_index(monster_spell_keywords[1], &spell, name) ||
-          add_keyword_index(monster_spell_keywords[2], &spell, name))) {
+    if (!add_list_keyword_index(monster_spell_keywords, &spell, name)) {
         show_message_format("Unknown feature spell '%s'.", name);
         return data_error_bad_flag;
     }
@@ -143,13 +135,9 @@ int parse_terrain_line(char* line, data_file_header* header)
     long terrain_count = header->record_count;
 
     if (line[0] == 'N') {
-        std::uint32_t name;
-        int code = begin_indexed_record(line, header, &name);
-        if (code != 0) return code;
-        terrain_def* terrain = current_record_as<terrain_def>(header);
+        terrain_def* terrain;
+        if (int code = begin_named_record(line, header, &terrain)) return code;
         auto own_index = static_cast<std::uint16_t>(data_record_index);
-        terrain->name = name;
-        terrain->display_name = name;
         terrain->mimic = own_index;
         terrain->unseen = own_index;
         terrain->default_change = own_index;
@@ -158,10 +146,8 @@ int parse_terrain_line(char* line, data_file_header* header)
         return 0;
     }
 
-    if (line[0] == '\0' || std::strchr("JDMUOGFWKTS", line[0]) == nullptr)
-        return data_error_undefined_line;
+    if (int code = check_record_line(line, "JDMUOGFWKTS", header)) return code;
     terrain_def* terrain = current_record_as<terrain_def>(header);
-    if (terrain == nullptr) return data_error_no_record;
     char* rest = line + 2;
 
     switch (line[0]) {

@@ -3,14 +3,12 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "data_file_harness.h"
 #include "support/message_log.h"
-#include "support/runtime.h"
 
 namespace {
 
@@ -342,27 +340,15 @@ TEST(DataFileErrors, TextOfEveryCode)
 }
 
 // The report's messages and quit text, checked in the dying process.
-std::vector<std::string> expected_report;
-
-void check_report_and_exit(const char* text)
-{
-    std::vector<std::string> seen = logged_messages();
-    seen.emplace_back(text ? text : "");
-    if (seen == expected_report) _exit(0);
-    for (const std::string& line : seen) std::fprintf(stderr, "[%s]\n", line.c_str());
-    _exit(2);
-}
-
 void report_bad_flag_line()
 {
     log_messages_quietly();
-    runtime_hooks.quit_function = check_report_and_exit;
-    expected_report = {
+    expect_report_at_quit({
         "'terrain.txt'ファイルの 7 行目にエラー",
         "レコード 3 に 'おかしなフラグ存在' のエラーがあります。",
         "構文 'F:WALL|BOGUS'。",
         "'terrain.txt'ファイルにエラー。",
-    };
+    });
     data_line_number = 7;
     data_record_index = 3;
     report_data_file_error("terrain", data_error_bad_flag, "F:WALL|BOGUS");

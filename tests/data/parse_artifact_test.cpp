@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "data/object_parsers.h"
-#include "object_parsers_harness.h"
-#include "support/message_log.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class ArtifactFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_object_test_limits();
-        log_messages_quietly();
-    }
-};
+class ArtifactFile : public data_parser_test<object_test_limits> {};
 
 TEST_F(ArtifactFile, FixtureFillsEveryField)
 {
@@ -69,11 +61,7 @@ TEST_F(ArtifactFile, EveryArtifactIgnoresTheElementsAndThieves)
 
 TEST_F(ArtifactFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"D:A glowing phial.", data_error_undefined_line, nullptr},
         {"G:~:y", data_error_undefined_line, nullptr},
         {"I:39:4", data_error_syntax, nullptr},
@@ -85,19 +73,7 @@ TEST_F(ArtifactFile, BadLines)
         {"A:20:10:5", data_error_out_of_range, nullptr},  // spell count 20
         {"A:-1:10:5", data_error_out_of_range, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed =
-            parse_data_text(artifact_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(artifact_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 }  // namespace

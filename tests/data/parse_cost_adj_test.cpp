@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/store_parsers.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class PriceFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();  // four player races
-        log_messages_quietly();
-    }
-};
+// The character limits give four player races.
+class PriceFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(PriceFile, RowsFillTheTableInOrder)
 {

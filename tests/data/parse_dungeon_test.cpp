@@ -2,18 +2,10 @@
 
 #include "data/world_parsers.h"
 #include "data_file_harness.h"
-#include "support/message_log.h"
 
 namespace {
 
-class DungeonFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_test_limits();
-        log_messages_quietly();
-    }
-};
+class DungeonFile : public data_parser_test<> {};
 
 TEST_F(DungeonFile, FixtureFillsEveryField)
 {
@@ -65,11 +57,7 @@ TEST_F(DungeonFile, FourZonesAtMost)
 
 TEST_F(DungeonFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"G:", data_error_syntax, nullptr},
         {"R:TOWNSFOLK", data_error_bad_flag, "Unknown town race flag 'TOWNSFOLK'."},
         {"R:", data_error_syntax, nullptr},
@@ -85,18 +73,7 @@ TEST_F(DungeonFile, BadLines)
         {"S:1:2:3:4:5:6:7:10", data_error_out_of_range, nullptr},
         {"F:1", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_data_text(dungeon_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(dungeon_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 }  // namespace

@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "data/object_parsers.h"
-#include "object_parsers_harness.h"
-#include "support/message_log.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class EgoItemFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_object_test_limits();
-        log_messages_quietly();
-    }
-};
+class EgoItemFile : public data_parser_test<object_test_limits> {};
 
 TEST_F(EgoItemFile, FixtureFillsEveryField)
 {
@@ -87,11 +79,7 @@ TEST_F(EgoItemFile, ThreeKindRangesAtMost)
 
 TEST_F(EgoItemFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"W:10:2:0", data_error_syntax, nullptr},
         {"W:128:2:0:100", data_error_out_of_range, nullptr},  // allocation levels 0 to 127
         {"W:10:256:0:100", data_error_out_of_range, nullptr},
@@ -106,19 +94,7 @@ TEST_F(EgoItemFile, BadLines)
         {"D:A fine item.", data_error_undefined_line, nullptr},
         {"I:1:2:3", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed =
-            parse_data_text(ego_item_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(ego_item_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 }  // namespace

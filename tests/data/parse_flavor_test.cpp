@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "data/object_parsers.h"
-#include "object_parsers_harness.h"
+#include "data_file_harness.h"
 #include "support/message_log.h"
 
 namespace {
 
-class FlavorFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_object_test_limits();
-        log_messages_quietly();
-    }
-};
+class FlavorFile : public data_parser_test<object_test_limits> {};
 
 TEST_F(FlavorFile, FixtureFillsEveryField)
 {
@@ -56,10 +49,7 @@ TEST_F(FlavorFile, JapaneseTextKeepsItsBytes)
 
 TEST_F(FlavorFile, BadLines)
 {
-    struct {
-        const char* lines;
-        int code;
-    } cases[] = {
+    const line_code_case cases[] = {
         {"N:1", data_error_syntax},
         {"N:x:75", data_error_syntax},
         {"N:1:75:x", data_error_syntax},  // never a free flavor by mistake
@@ -74,11 +64,7 @@ TEST_F(FlavorFile, BadLines)
         {"N:1:75\nF:RED", data_error_undefined_line},
         {"N:1:75\nI:1:2:3", data_error_undefined_line},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines);
-        auto parsed = parse_data_text(flavor_file, std::string("V:3.0.1\n") + c.lines + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-    }
+    expect_line_codes(flavor_file, "V:3.0.1\n", cases);
 }
 
 }  // namespace

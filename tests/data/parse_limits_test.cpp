@@ -43,10 +43,7 @@ TEST_F(LimitsFile, FixtureFillsEveryField)
 
 TEST_F(LimitsFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-    } cases[] = {
+    const line_code_case cases[] = {
         {"N:1:name", data_error_undefined_line},
         {"M:", data_error_undefined_line},
         {"M:D5", data_error_undefined_line},
@@ -62,11 +59,7 @@ TEST_F(LimitsFile, BadLines)
         {"M:D:65535", 0},
         {"M:I:4294967295", 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        auto parsed = parse_data_text(limits_file, std::string("V:3.0.1\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-    }
+    expect_line_codes(limits_file, "V:3.0.1\n", cases);
 }
 
 }  // namespace

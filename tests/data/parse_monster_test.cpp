@@ -2,7 +2,6 @@
 
 #include "data/monster_parsers.h"
 #include "data_file_harness.h"
-#include "support/message_log.h"
 
 namespace {
 
@@ -13,14 +12,8 @@ constexpr std::uint32_t bits(std::initializer_list<int> list)
     return word;
 }
 
-class MonsterFile : public ::testing::Test {
+class MonsterFile : public data_parser_test<> {
 protected:
-    void SetUp() override
-    {
-        install_test_limits();
-        log_messages_quietly();
-    }
-
     static std::unique_ptr<parsed_data_file> parse_race(const std::string& lines)
     {
         return parse_data_text(monster_file, "V:3.0.1\nN:1:x\n" + lines);
@@ -192,11 +185,7 @@ TEST_F(MonsterFile, TokensBeforeABadOneTakeEffect)
 
 TEST_F(MonsterFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"G:C", data_error_syntax, nullptr},
         {"G:C:q", data_error_syntax, nullptr},
         {"I:110:5d5:20:10", data_error_syntax, nullptr},
@@ -218,18 +207,7 @@ TEST_F(MonsterFile, BadLines)
         {"Y:1", data_error_undefined_line, nullptr},
         {"A:1", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_race(std::string(c.line) + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(monster_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 TEST_F(MonsterFile, RecordLinesNeedARecord)

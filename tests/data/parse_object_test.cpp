@@ -5,19 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "data/object_parsers.h"
-#include "object_parsers_harness.h"
-#include "support/message_log.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class ObjectFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_object_test_limits();
-        log_messages_quietly();
-    }
-};
+class ObjectFile : public data_parser_test<object_test_limits> {};
 
 TEST_F(ObjectFile, FixtureFillsEveryField)
 {
@@ -129,11 +121,7 @@ TEST_F(ObjectFile, AllocationPairs)
 
 TEST_F(ObjectFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"I:23:4", data_error_syntax, nullptr},
         {"I:128:0:0", data_error_out_of_range, nullptr},  // item classes 0 to 127
         {"W:1:2:3", data_error_syntax, nullptr},
@@ -147,18 +135,7 @@ TEST_F(ObjectFile, BadLines)
         {"F:speed", data_error_bad_flag, "Unknown object flag 'speed'."},
         {"T:1:2:3", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_data_text(object_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(object_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 }  // namespace

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/character_parsers.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class PlayerClassFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();
-        log_messages_quietly();
-    }
-};
+class PlayerClassFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(PlayerClassFile, FixtureFillsEveryField)
 {
@@ -91,10 +84,7 @@ TEST_F(PlayerClassFile, TenTitlesAndFourStartItemsAtMost)
 
 TEST_F(PlayerClassFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-    } cases[] = {
+    const line_code_case cases[] = {
         {"S:1:2:3:4:5", data_error_syntax},
         {"C:1:2:3:4:5:6:7", data_error_syntax},
         {"X:1:2:3:4:5:6:7", data_error_syntax},
@@ -111,12 +101,7 @@ TEST_F(PlayerClassFile, BadLines)
         {"N:3:beyond", data_error_too_many_entries},
         {"F:STR", data_error_undefined_line},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        auto parsed =
-            parse_data_text(p_class_file, std::string("V:3.0.1\nN:0:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-    }
+    expect_line_codes(p_class_file, "V:3.0.1\nN:0:x\n", cases);
     EXPECT_EQ(parse_data_text(p_class_file, "V:3.0.1\nT:title\n")->code, data_error_no_record);
 }
 

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/character_parsers.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class HistoryFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();
-        log_messages_quietly();
-    }
-};
+class HistoryFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(HistoryFile, RecordsAreNumberedInFileOrder)
 {

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/character_parsers.h"
-#include "support/message_log.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class PlayerRaceFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();
-        log_messages_quietly();
-    }
-};
+class PlayerRaceFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(PlayerRaceFile, FixtureFillsEveryField)
 {
@@ -87,11 +79,7 @@ TEST_F(PlayerRaceFile, ShiftJisNamesStayWhole)
 
 TEST_F(PlayerRaceFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"S:1:2:3:4:5", data_error_syntax, nullptr},
         {"S:1:2:3:4:5:x", data_error_syntax, nullptr},
         {"R:1:2:3:4:5:6:7", data_error_syntax, nullptr},
@@ -106,18 +94,7 @@ TEST_F(PlayerRaceFile, BadLines)
         {"N:2:", data_error_syntax, nullptr},
         {"D:a text", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_data_text(p_race_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(p_race_file, "V:3.0.1\nN:1:x\n", cases);
     EXPECT_EQ(parse_data_text(p_race_file, "V:3.0.1\nS:0:0:0:0:0:0\n")->code, data_error_no_record);
 }
 

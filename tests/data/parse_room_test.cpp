@@ -2,18 +2,10 @@
 
 #include "data/world_parsers.h"
 #include "data_file_harness.h"
-#include "support/message_log.h"
 
 namespace {
 
-class RoomFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_test_limits();
-        log_messages_quietly();
-    }
-};
+class RoomFile : public data_parser_test<> {};
 
 TEST_F(RoomFile, FixtureFillsEveryField)
 {
@@ -64,11 +56,7 @@ TEST_F(RoomFile, RecordsAreNumberedInFileOrderUpToTheCount)
 
 TEST_F(RoomFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"N:1:2:3", data_error_syntax, nullptr},
         {"J:3 no second colon", data_error_syntax, nullptr},
         {"J:x:text", data_error_syntax, nullptr},
@@ -84,19 +72,7 @@ TEST_F(RoomFile, BadLines)
         {"F:10", data_error_out_of_range, nullptr},  // terrain count 10
         {"X:1", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed =
-            parse_data_text(room_file, std::string("V:3.0.1\nN:1:0:100:0\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(room_file, "V:3.0.1\nN:1:0:100:0\n", cases);
 }
 
 }  // namespace

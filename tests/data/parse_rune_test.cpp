@@ -2,20 +2,18 @@
 
 #include "data/spell_parsers.h"
 #include "data_file_harness.h"
-#include "support/message_log.h"
 
 namespace {
 
-class RuneFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        limits_def limits = roomy_test_limits();
-        limits.rune_count = 4;
-        install_test_limits(limits);
-        log_messages_quietly();
-    }
+limits_def rune_test_limits()
+{
+    limits_def limits = roomy_test_limits();
+    limits.rune_count = 4;
+    return limits;
+}
 
+class RuneFile : public data_parser_test<rune_test_limits> {
+protected:
     static std::unique_ptr<parsed_data_file> parse_rune(const std::string& lines)
     {
         return parse_data_text(rune_file, "V:3.0.1\nN:1:x\n" + lines);
@@ -74,11 +72,7 @@ TEST_F(RuneFile, PowerOfCountZeroIsFilledAgain)
 
 TEST_F(RuneFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"Y:1", data_error_syntax, nullptr},
         {"Y:x:STR", data_error_syntax, nullptr},
         {"Y:1:", data_error_syntax, nullptr},  // an empty keyword is no flag
@@ -89,19 +83,9 @@ TEST_F(RuneFile, BadLines)
         {"A:90:1:1", data_error_undefined_line, nullptr},
         {"F:STR", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_rune(std::string(c.line) + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-        EXPECT_EQ(parsed->record<rune_def>(1).power_counts[0], 0);
-    }
+    expect_bad_lines(rune_file, "V:3.0.1\nN:1:x\n", cases, [](const parsed_data_file& parsed) {
+        EXPECT_EQ(parsed.record<rune_def>(1).power_counts[0], 0);
+    });
 }
 
 }  // namespace

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/store_parsers.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class ShopOwnerFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();  // two owners per store
-        log_messages_quietly();
-    }
-};
+// The character limits give two owners per store.
+class ShopOwnerFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(ShopOwnerFile, FixtureFillsEveryField)
 {
@@ -52,10 +46,7 @@ TEST_F(ShopOwnerFile, OwnersAreOrderedStoreByStore)
 
 TEST_F(ShopOwnerFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-    } cases[] = {
+    const line_code_case cases[] = {
         {"N:1", data_error_syntax},
         {"N:1:1", data_error_syntax},
         {"N:1:1:", data_error_syntax},
@@ -70,12 +61,7 @@ TEST_F(ShopOwnerFile, BadLines)
         {"I:-1:2:3:4:5:6", data_error_out_of_range},
         {"D:text", data_error_undefined_line},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        auto parsed =
-            parse_data_text(shop_own_file, std::string("V:3.0.1\nN:1:0:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-    }
+    expect_line_codes(shop_own_file, "V:3.0.1\nN:1:0:x\n", cases);
     EXPECT_EQ(parse_data_text(shop_own_file, "V:3.0.1\nJ:name\n")->code, data_error_no_record);
 }
 

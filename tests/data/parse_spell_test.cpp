@@ -2,20 +2,18 @@
 
 #include "data/spell_parsers.h"
 #include "data_file_harness.h"
-#include "support/message_log.h"
 
 namespace {
 
-class SpellFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        limits_def limits = roomy_test_limits();  // terrain 10, kinds 20, races 30
-        limits.spell_count = 6;
-        install_test_limits(limits);
-        log_messages_quietly();
-    }
+limits_def spell_test_limits()
+{
+    limits_def limits = roomy_test_limits();  // terrain 10, kinds 20, races 30
+    limits.spell_count = 6;
+    return limits;
+}
 
+class SpellFile : public data_parser_test<spell_test_limits> {
+protected:
     static std::unique_ptr<parsed_data_file> parse_spell(const std::string& lines)
     {
         return parse_data_text(spell_file, "V:3.0.1\nN:1:x\n" + lines);
@@ -173,10 +171,7 @@ TEST_F(SpellFile, ActionValues)
 
 TEST_F(SpellFile, CarrierPlaces)
 {
-    struct {
-        const char* line;
-        int code;
-    } cases[] = {
+    const line_code_case cases[] = {
         {"A:90:1:1", 0},
         {"A:75:3:26", 0},
         {"A:90:1:0", data_error_out_of_range},   // entry place - 1 of 26
@@ -184,19 +179,12 @@ TEST_F(SpellFile, CarrierPlaces)
         {"A:93:1:45", 0},                        // rune stones: place modulo 20
         {"A:0:1:0", 0},                          // an empty entry
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(parse_spell(std::string(c.line) + "\n")->code, c.code);
-    }
+    expect_line_codes(spell_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 TEST_F(SpellFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"A:90:1", data_error_syntax, nullptr},
         {"C:1:1:1:1", data_error_syntax, nullptr},
         {"F:HERO UNIQUE", data_error_bad_flag, "Unknown spell flag 'UNIQUE'."},
@@ -211,18 +199,7 @@ TEST_F(SpellFile, BadLines)
         {"Y:1:STR", data_error_undefined_line, nullptr},
         {"G:*:w", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_spell(std::string(c.line) + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(spell_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 TEST_F(SpellFile, FailedBlowTakesNoSlot)

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/store_parsers.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class StoreFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();
-        log_messages_quietly();
-    }
-};
+class StoreFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(StoreFile, FixtureFillsEveryField)
 {
@@ -52,10 +45,7 @@ TEST_F(StoreFile, ThirtyTwoStockEntriesAtMost)
 
 TEST_F(StoreFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-    } cases[] = {
+    const line_code_case cases[] = {
         {"O:1:2", data_error_syntax},
         {"O:1:x:3", data_error_syntax},
         {"N:1:again", data_error_record_order},
@@ -63,11 +53,7 @@ TEST_F(StoreFile, BadLines)
         {"N:2", data_error_syntax},
         {"D:a text", data_error_undefined_line},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        auto parsed = parse_data_text(store_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-    }
+    expect_line_codes(store_file, "V:3.0.1\nN:1:x\n", cases);
     EXPECT_EQ(parse_data_text(store_file, "V:3.0.1\nO:1:2:3\n")->code, data_error_no_record);
 }
 

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "character_parsers_test_limits.h"
 #include "data/character_parsers.h"
-#include "support/message_log.h"
+#include "data_file_harness.h"
 
 namespace {
 
-class StyleFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_character_test_limits();
-        log_messages_quietly();
-    }
-};
+class StyleFile : public data_parser_test<character_test_limits> {};
 
 TEST_F(StyleFile, FixtureFillsEveryField)
 {
@@ -42,29 +34,14 @@ TEST_F(StyleFile, FixtureFillsEveryField)
 
 TEST_F(StyleFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"S:BOW | LANCE", data_error_bad_flag, "Unknown weapon style 'LANCE'."},
         {"S:bow", data_error_bad_flag, "Unknown weapon style 'bow'."},
         {"B:HIT|SPEED", data_error_bad_flag, "Unknown weapon benefit 'SPEED'."},
         {"W:1", data_error_syntax, nullptr},
         {"N:0:x", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_data_text(style_file, std::string("V:3.0.1\nW:0:1\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(style_file, "V:3.0.1\nW:0:1\n", cases);
     EXPECT_EQ(parse_data_text(style_file, "V:3.0.1\nB:HIT\n")->code, data_error_no_record);
     EXPECT_EQ(parse_data_text(style_file, "V:3.0.1\nW:0:1\nW:0:1\nW:0:1\nW:0:1\nW:0:1\n")->code,
               data_error_too_many_entries);

@@ -2,18 +2,10 @@
 
 #include "data/world_parsers.h"
 #include "data_file_harness.h"
-#include "support/message_log.h"
 
 namespace {
 
-class TerrainFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        install_test_limits();
-        log_messages_quietly();
-    }
-};
+class TerrainFile : public data_parser_test<> {};
 
 TEST_F(TerrainFile, FixtureFillsEveryField)
 {
@@ -121,11 +113,7 @@ TEST_F(TerrainFile, UnknownActionLeavesItsSlotFree)
 
 TEST_F(TerrainFile, BadLines)
 {
-    struct {
-        const char* line;
-        int code;
-        const char* message;
-    } cases[] = {
+    const bad_line_case cases[] = {
         {"M:", data_error_syntax, nullptr},
         {"M:10", data_error_out_of_range, nullptr},  // terrain count 10
         {"U:-1", data_error_out_of_range, nullptr},
@@ -148,18 +136,7 @@ TEST_F(TerrainFile, BadLines)
         {"S:", data_error_syntax, nullptr},  // never an empty spell slot
         {"Q:1", data_error_undefined_line, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        int before = count_logged_messages();
-        auto parsed = parse_data_text(terrain_file, std::string("V:3.0.1\nN:1:x\n") + c.line + "\n");
-        EXPECT_EQ(parsed->code, c.code);
-        if (c.message) {
-            ASSERT_EQ(count_logged_messages(), before + 1);
-            EXPECT_EQ(logged_messages().back(), c.message);
-        } else {
-            EXPECT_EQ(count_logged_messages(), before);
-        }
-    }
+    expect_bad_lines(terrain_file, "V:3.0.1\nN:1:x\n", cases);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+// The lines that object kinds and artifacts write alike, for either record
+// (each has the fields these lines fill, under the same names).
+
+#include <cstdint>
+
+#include "data/data_file.h"
+#include "data/object_parsers.h"
+
+// I:tval:sval:pval (the text after "I:"): 0, error 1, or error 8 for an item
+// class beyond the per-class tables.
+template <class Item>
+int read_item_class_line(const char* text, Item* item)
+{
+    long values[3];
+    if (scan_data_numbers(text, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
+    if (int code = check_data_index(values[0], item_class_count)) return code;
+    item->tval = static_cast<std::uint8_t>(values[0]);
+    item->sval = static_cast<std::uint8_t>(values[1]);
+    item->pval = static_cast<std::int16_t>(values[2]);
+    return 0;
+}
+
+// P:ac:dice d sides:to_h:to_d:to_a (the text after "P:"): 0 or error 1.
+template <class Item>
+int read_item_combat_line(const char* text, Item* item)
+{
+    long values[6];
+    if (scan_data_numbers(text, "%d:%dd%d:%d:%d:%d", values, 6) != 6) return data_error_syntax;
+    item->ac = static_cast<std::int16_t>(values[0]);
+    item->dice_count = static_cast<std::uint8_t>(values[1]);
+    item->dice_sides = static_cast<std::uint8_t>(values[2]);
+    item->to_h = static_cast<std::int16_t>(values[3]);
+    item->to_d = static_cast<std::int16_t>(values[4]);
+    item->to_a = static_cast<std::int16_t>(values[5]);
+    return 0;
+}
