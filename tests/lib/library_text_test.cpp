@@ -18,7 +18,7 @@ namespace {
 bool is_library_text(const fs::path& p)
 {
     const std::string ext = p.extension().string();
-    return ext == ".txt" || ext == ".prf" || ext == ".cfg";
+    return ext == ".txt" || ext == ".prf" || ext == ".cfg" || ext == ".hlp";
 }
 
 // The repository keeps the tree in UTF-8; the build converts it.  This is
