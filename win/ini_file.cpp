@@ -1,0 +1,254 @@
+#include "win/ini_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+bool is_lead_byte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+unsigned char fold_ascii(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Cuts the blanks (and a carriage return) off both ends.
+void trim_range(const std::string& text, std::size_t* from, std::size_t* to)
+{
+    while (*from < *to && is_blank(text[*from])) ++*from;
+    while (*to > *from && (is_blank(text[*to - 1]) || text[*to - 1] == '\r')) --*to;
+}
+
+// The name of a "[section]" line, or false for any other line.  A trail
+// byte of a double-byte character may be "]", so the search steps over them.
+bool section_of_line(const std::string& line, std::size_t* from, std::size_t* to)
+{
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i >= line.size() || line[i] != '[') return false;
+    std::size_t start = ++i;
+    while (i < line.size() && line[i] != ']') {
+        if (is_lead_byte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ++i;
+        ++i;
+    }
+    if (i >= line.size()) return false;
+    *from = start;
+    *to = i;
+    trim_range(line, from, to);
+    return true;
+}
+
+// Splits a "key=value" line; false for a line without "=" or with no key.
+bool key_of_line(const std::string& line, std::size_t* key_from, std::size_t* key_to,
+                 std::size_t* value_from, std::size_t* value_to)
+{
+    std::size_t equals = line.find('=');
+    if (equals == std::string::npos) return false;
+    *key_from = 0;
+    *key_to = equals;
+    trim_range(line, key_from, key_to);
+    if (*key_from == *key_to) return false;
+    if (line[*key_from] == ';') return false;
+    *value_from = equals + 1;
+    *value_to = line.size();
+    trim_range(line, value_from, value_to);
+    return true;
+}
+
+// Lines [begin, end) of the first section named section; false when absent.
+bool find_section(const ini_file& file, const char* section, std::size_t* begin,
+                  std::size_t* end)
+{
+    std::size_t count = file.lines.size();
+    std::size_t section_length = std::strlen(section);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        if (!section_of_line(file.lines[i], &from, &to)) continue;
+        if (!ini_names_equal(file.lines[i].data() + from, to - from, section, section_length))
+            continue;
+        std::size_t j = i + 1;
+        while (j < count && !section_of_line(file.lines[j], &from, &to)) ++j;
+        *begin = i + 1;
+        *end = j;
+        return true;
+    }
+    return false;
+}
+
+// Index of the line holding key within [begin, end), or end.
+std::size_t find_key(const ini_file& file, std::size_t begin, std::size_t end, const char* key)
+{
+    std::size_t key_length = std::strlen(key);
+    for (std::size_t i = begin; i < end; ++i) {
+        std::size_t kf, kt, vf, vt;
+        if (!key_of_line(file.lines[i], &kf, &kt, &vf, &vt)) continue;
+        if (ini_names_equal(file.lines[i].data() + kf, kt - kf, key, key_length)) return i;
+    }
+    return end;
+}
+
+std::string without_line_breaks(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ini_names_equal(const char* a, std::size_t a_length, const char* b, std::size_t b_length)
+{
+    if (a_length != b_length) return false;
+    for (std::size_t i = 0; i < a_length; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (is_lead_byte(ca)) {
+            // The trail byte may look like an ASCII letter; it is compared as is.
+            if (ca != cb) return false;
+            if (i + 1 < a_length) {
+                if (a[i + 1] != b[i + 1]) return false;
+                ++i;
+            }
+            continue;
+        }
+        if (fold_ascii(ca) != fold_ascii(cb)) return false;
+    }
+    return true;
+}
+
+int load_ini_file(ini_file* file, const std::string& path)
+{
+    file->path = path;
+    file->lines.clear();
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return errno == ENOENT ? 0 : -1;
+    std::string line;
+    int c;
+    while ((c = std::fgetc(in)) != EOF) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            file->lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (!line.empty()) {
+        if (line.back() == '\r') line.pop_back();
+        file->lines.push_back(line);
+    }
+    return failed ? -1 : 0;
+}
+
+int save_ini_file(const ini_file& file)
+{
+    if (file.path.empty()) return -1;
+    std::string temporary = file.path + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return -1;
+    bool failed = false;
+    for (const std::string& line : file.lines) {
+        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
+            std::fputs("\r\n", out) == EOF) {
+            failed = true;
+            break;
+        }
+    }
+    if (std::fclose(out) != 0) failed = true;
+    if (failed || std::rename(temporary.c_str(), file.path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+bool find_ini_value(const ini_file& file, const char* section, const char* key,
+                    std::string* value)
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!find_section(file, section, &begin, &end)) return false;
+    std::size_t at = find_key(file, begin, end, key);
+    if (at == end) return false;
+    std::size_t kf, kt, vf, vt;
+    key_of_line(file.lines[at], &kf, &kt, &vf, &vt);
+    const std::string& line = file.lines[at];
+    if (vt - vf >= 2 && line[vf] == '"' && line[vt - 1] == '"') {
+        ++vf;
+        --vt;
+    }
+    value->assign(line, vf, vt - vf);
+    return true;
+}
+
+std::string read_ini_text(const ini_file& file, const char* section, const char* key,
+                          const char* fallback)
+{
+    std::string value;
+    if (find_ini_value(file, section, key, &value)) return value;
+    return fallback ? fallback : "";
+}
+
+int read_ini_number(const ini_file& file, const char* section, const char* key, int fallback)
+{
+    std::string value;
+    if (!find_ini_value(file, section, key, &value)) return fallback;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+    long long number = 0;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
+        // A run of digits past the range of an int stays at its edge.
+        if (number < 0x80000000LL) number = number * 10 + (value[i] - '0');
+        ++i;
+    }
+    if (negative) number = -number;
+    if (number > 0x7FFFFFFFLL) number = 0x7FFFFFFFLL;
+    if (number < -0x80000000LL) number = -0x80000000LL;
+    return static_cast<int>(number);
+}
+
+void write_ini_text(ini_file* file, const char* section, const char* key,
+                    const std::string& value)
+{
+    std::string line = without_line_breaks(key) + "=" + without_line_breaks(value);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!find_section(*file, section, &begin, &end)) {
+        file->lines.push_back("[" + without_line_breaks(section) + "]");
+        file->lines.push_back(line);
+        return;
+    }
+    std::size_t at = find_key(*file, begin, end, key);
+    if (at < end) {
+        file->lines[at] = line;
+        return;
+    }
+    // After the section's last key, so that blank lines between sections stay.
+    std::size_t insert_at = end;
+    while (insert_at > begin && file->lines[insert_at - 1].find_first_not_of(" \t") ==
+                                    std::string::npos)
+        --insert_at;
+    file->lines.insert(file->lines.begin() + static_cast<std::ptrdiff_t>(insert_at), line);
+}
+
+void write_ini_number(ini_file* file, const char* section, const char* key, int value)
+{
+    write_ini_text(file, section, key, std::to_string(value));
+}
