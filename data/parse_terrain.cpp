@@ -75,9 +75,11 @@ int read_terrain_change(char* text, terrain_def* terrain, long terrain_count)
     }
     if (slot == nullptr) return data_error_syntax;
 
+    // An empty action is a missing field, not an action no table names.
     char* result_text = cut_data_field(text);
     long result;
-    if (result_text == nullptr || !read_data_number(result_text, &result)) return data_error_syntax;
+    if (result_text == nullptr || text[0] == '\0' || !read_data_number(result_text, &result))
+        return data_error_syntax;
 
     std::uint8_t action = 0;
     bool is_default = std::strcmp(text, "DEFAULT") == 0;

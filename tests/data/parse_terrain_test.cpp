@@ -127,6 +127,7 @@ TEST_F(TerrainFile, BadLines)
         {"K:OPEN", data_error_syntax, nullptr},
         {"K:OPEN:x", data_error_syntax, nullptr},
         {"K:OPEN:10", data_error_out_of_range, nullptr},
+        {"K::2", data_error_syntax, nullptr},  // no action at all
         {"T:FALL", data_error_syntax, nullptr},
         {"T:FALLING:2d6", data_error_syntax, nullptr},
         {"T::2d6", data_error_syntax, nullptr},  // never the empty effect 0
