@@ -1,5 +1,7 @@
 #pragma once
 
-// Guard access to shared files; they do nothing here until the preference-file reader lands.
+// Bracket the creation of files shared between players (the score file, the
+// data caches).  The game runs with the user's own rights, so there is no
+// privilege to take up or give back: both do nothing.
 void begin_shared_file_access();
 void end_shared_file_access();

@@ -20,6 +20,7 @@
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "screens/option_table.h"
+#include "screens/pref_file.h"
 #include "level/level_grids.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
@@ -534,6 +535,12 @@ TEST_F(StartupTest, StartsUpOnTheShippedLibrary)
     fs::remove_all(root);
     copy_tree(shipped);
     initialize_game_data();
+
+    // The shipped "pref.prf" and what it includes are read to the end: a
+    // faulty line would stop them silently at start-up but for its report.
+    for (int age = 0; age < count_logged_messages(); age++)
+        ADD_FAILURE() << get_logged_message_text(age);
+    EXPECT_EQ(apply_pref_file("pref.prf"), 0);
 
     ASSERT_NE(limits_record, nullptr);
     EXPECT_GT(kind_allocation_count, 0);

@@ -236,6 +236,19 @@ TEST_F(MonsterListTest, QuestorsAreSparedButUniqueQuestorsAreNot)
     EXPECT_THAT(find_list_faults(), IsEmpty());
 }
 
+TEST_F(MonsterListTest, QuestorsBecomeCandidatesFromPassOneThousand)
+{
+    // Nothing but questors: passes below 1000 spare them all, so any removal
+    // comes from pass 1000 on, where they face the common 90 in 100.
+    int questor = world.add_race(0, race_flag1_questor);
+    for (int i = 0; i < 40; i++) place_tagged(5 + i / 20, 20 + i % 20, questor, i, 0);
+
+    squeeze_monster_list(40);
+    EXPECT_LT(monster_count, 40);
+    EXPECT_EQ(monster_list_top, monster_count + 1);
+    EXPECT_THAT(find_list_faults(), IsEmpty());
+}
+
 TEST_F(MonsterListTest, SqueezeRemovesLoadsAndAskingForTooManyEnds)
 {
     int questor = world.add_race(0, race_flag1_questor);

@@ -352,6 +352,19 @@ TEST_F(ItemListTest, SqueezeTakesCarriedItemsTenTimesMoreRarely)
     EXPECT_GT(floor_removed, 3 * carried_removed) << floor_removed << " " << carried_removed;
 }
 
+TEST_F(ItemListTest, ArtifactsBecomeCandidatesFromPassOneThousand)
+{
+    // Nothing but far artifacts: passes below 1000 spare them all, so any
+    // removal comes from pass 1000 on.
+    int artifact = world.add_artifact();
+    for (int i = 0; i < 30; i++) world.drop_item(40, 100 + i, plain, i, artifact);
+
+    squeeze_item_list(30);
+    EXPECT_LT(item_count, 30);
+    EXPECT_EQ(item_list_top, item_count + 1);
+    EXPECT_THAT(find_list_faults(), IsEmpty());
+}
+
 TEST_F(ItemListTest, SqueezeAskingForMoreThanIsLiveEnds)
 {
     int race = world.add_race(0);
