@@ -1,5 +1,7 @@
 #include "support/key_text.h"
 
+#include "support/japanese.h"
+
 namespace {
 
 // The keys that have a backslash letter of their own, and their letters.
@@ -66,6 +68,12 @@ int decode_key_bytes(char* out, int size, const char* text)
             ++s;
             if (*s == '\0') break;
             out[written++] = static_cast<char>(*s++ & 0x1F);
+        } else if (is_sjis_lead_byte(static_cast<unsigned char>(*s)) && s[1] != '\0') {
+            // A Japanese character in a hand-written file stands for its two
+            // bytes: its second byte may look like a backslash or a caret.
+            if (written + 2 > size - 1) break;
+            out[written++] = *s++;
+            out[written++] = *s++;
         } else {
             out[written++] = *s++;
         }

@@ -31,9 +31,13 @@ int compare_text_nocase(const char* a, const char* b)
 {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(or_empty(a));
     const unsigned char* y = reinterpret_cast<const unsigned char*>(or_empty(b));
+    bool second_byte = false;
     for (;; x++, y++) {
-        int difference = upper_ascii(*x) - upper_ascii(*y);
+        // The second byte of a double-byte character is no letter: "ア" and
+        // "ヂ" differ only in a second byte that looks like "A" and "a".
+        int difference = second_byte ? *x - *y : upper_ascii(*x) - upper_ascii(*y);
         if (difference != 0 || *x == '\0') return difference;
+        second_byte = !second_byte && is_sjis_lead_byte(*x);
     }
 }
 

@@ -396,7 +396,7 @@ int erase_terminal_cells(int column, int row, int count)
     if (move_terminal_cursor(column, row)) return -1;
     terminal_record* t = active_terminal;
     screen_grid& g = t->current_grid;
-    if (column + count > t->width) count = t->width - column;
+    if (count > t->width - column) count = t->width - column;
     if (count > 0 && column > 0 && g.attribute_plane[row][column] == WIDE_FILLER &&
         g.character_plane[row][column] == WIDE_FILLER) {
         --column;
@@ -453,11 +453,10 @@ int redraw_terminal_area(int left, int top, int right, int bottom)
     if (top < 0) top = 0;
     if (right > t->width - 1) right = t->width - 1;
     if (bottom > t->height - 1) bottom = t->height - 1;
-    if (left > right || top > bottom) return 0;
     screen_grid& shown = t->shown_grid;
     // The area joins what is already dirty: replacing the ranges would lose
     // changes drawn outside it that no refresh has sent yet.
-    for (int y = top; y <= bottom; ++y) {
+    for (int y = top; y <= bottom && left <= right; ++y) {
         int from = left;
         if (from > 0 && shown.attribute_plane[y][from] == WIDE_FILLER &&
             shown.character_plane[y][from] == WIDE_FILLER)

@@ -46,6 +46,9 @@ TEST(KeyTextDecode, TranslatesEscapesAndCarets)
         {"ab^", "ab"},
         {"\\x82\\xA0", "\x82\xA0"},
         {"plain text", "plain text"},
+        // A raw Japanese character keeps its second byte, even a "\\" or a "^".
+        {"表s", "表s"},
+        {"ソ^a", "ソ\x01"},
     };
     for (const decode_case& c : cases) EXPECT_EQ(decode(c.text), c.keys) << c.text;
 }
@@ -59,6 +62,9 @@ TEST(KeyTextDecode, StopsOneShortOfTheBufferAndTerminates)
     EXPECT_EQ(out[4], 'Z');
     EXPECT_EQ(decode_key_text(out, 1, "abc"), 0);
     EXPECT_EQ(out[0], '\0');
+    // A double-byte character goes in whole or not at all.
+    EXPECT_EQ(decode_key_text(out, 3, "a表"), 1);
+    EXPECT_EQ(std::string(out), "a");
 }
 
 TEST(KeyTextEncode, WritesTheShortestFormOfEachKey)

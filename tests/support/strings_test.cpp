@@ -30,6 +30,9 @@ TEST(TextHelpers, CompareNocaseUpperCasesBeforeSubtracting)
         // Upper-casing (not lower-casing) puts '[' after the letters.
         {"[", "a", '[' - 'A'},
         {"\x82\xa0", "\x82\xa1", 0xa0 - 0xa1},
+        // Second bytes are compared as they are.
+        {"ア", "ヂ", 0x41 - 0x61},
+        {"xアb", "XアB", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compare_text_nocase(c.a, c.b), c.expected) << c.a << " / " << c.b;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -513,6 +514,10 @@ TEST_F(Terminal, EraseCutsAtTheEdgeAndMarksOnlyChangedCells)
     EXPECT_EQ(screen.term.dirty_first_column[2], screen.term.width);
     erase_terminal_cells(0, 2, 10);
     EXPECT_GT(screen.term.dirty_first_column[2], screen.term.dirty_last_column[2]);
+    // "Everything to the row end" may be asked with any large count.
+    put_text(0, 3, -1, 1, "abcdefghij");
+    EXPECT_EQ(erase_terminal_cells(4, 3, INT_MAX), 0);
+    EXPECT_EQ(row_of(screen, 3), "abcd      ");
 }
 
 TEST_F(Terminal, ClearHomesTheCursorAndErasesFully)
@@ -563,6 +568,11 @@ TEST_F(Terminal, RedrawAreaKeepsChangesOutsideIt)
     redraw_terminal_area(2, 1, 4, 1);
     EXPECT_EQ(screen.row_text(3), "         z");
     EXPECT_EQ(screen.row_text(0), "y");
+
+    // An area wholly outside the terminal still ends in the refresh.
+    draw_cell(5, 2, 1, 'w');
+    redraw_terminal_area(20, 0, 30, 2);
+    EXPECT_EQ(screen.row_text(2), "     w");
 }
 
 TEST_F(Terminal, RedrawAreaNeverSplitsACell)
