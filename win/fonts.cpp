@@ -48,6 +48,34 @@ gboolean monospace_only(const PangoFontFamily* family, const PangoFontFace*, gpo
     return pango_font_family_is_monospace(const_cast<PangoFontFamily*>(family));
 }
 
+struct font_measure {
+    int width;            // pixels of a cell
+    int height;
+    double exact_height;  // ascent and descent, in Pango units
+};
+
+// Sets the face's size in pixels and measures its cell; false when no face
+// can be loaded.
+bool measure_font(PangoFontMap* map, PangoContext* context, PangoFontDescription* description,
+                  double size, font_measure* measure)
+{
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    PangoFont* font = pango_font_map_load_font(map, context, description);
+    if (!font) return false;
+    PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+    // A cell holds one single-byte character: the width of a digit in a
+    // monospace face, which the average of a Japanese face overstates.
+    int width = pango_font_metrics_get_approximate_digit_width(metrics);
+    int ascent = pango_font_metrics_get_ascent(metrics);
+    int descent = pango_font_metrics_get_descent(metrics);
+    pango_font_metrics_unref(metrics);
+    g_object_unref(font);
+    measure->width = std::max(1, PANGO_PIXELS_CEIL(width));
+    measure->height = std::max(1, PANGO_PIXELS_CEIL(ascent + descent));
+    measure->exact_height = std::max(1, ascent + descent);
+    return true;
+}
+
 }  // namespace
 
 void release_window_font(term_window* window)
@@ -66,14 +94,25 @@ int create_window_font(term_window* window)
     PangoFontDescription* description = pango_font_description_new();
     std::string face = pango_face_name(request);
     pango_font_description_set_family(description, face.c_str());
-    pango_font_description_set_absolute_size(description, height * PANGO_SCALE);
     pango_font_description_set_weight(description, pango_weight(request.weight));
 
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoContext* context = pango_font_map_create_context(map);
-    PangoFont* font = pango_font_map_load_font(map, context, description);
-    if (!font) {
-        g_object_unref(context);
+    font_measure measure{};
+    bool loaded = measure_font(map, context, description, height, &measure);
+    // A positive height is the whole cell, as the request's format means it:
+    // a face whose ascent and descent overrun it would lose its lowest row
+    // (underscores) to the cell below.  A negative one is the face's size.
+    if (loaded && request.height > 0 && measure.height > height) {
+        double size = height * static_cast<double>(height) * PANGO_SCALE / measure.exact_height;
+        loaded = measure_font(map, context, description, size, &measure);
+        while (loaded && measure.height > height && size > 1.0) {
+            size -= 0.25;
+            loaded = measure_font(map, context, description, size, &measure);
+        }
+    }
+    g_object_unref(context);
+    if (!loaded) {
         pango_font_description_free(description);
         return 1;
     }
@@ -81,18 +120,9 @@ int create_window_font(term_window* window)
         window->font_cell_width = request.width;
         window->font_cell_height = request.height;
     } else {
-        PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
-        // A cell holds one single-byte character: the width of a digit in a
-        // monospace face, which the average of a Japanese face overstates.
-        int width = pango_font_metrics_get_approximate_digit_width(metrics);
-        int ascent = pango_font_metrics_get_ascent(metrics);
-        int descent = pango_font_metrics_get_descent(metrics);
-        pango_font_metrics_unref(metrics);
-        window->font_cell_width = std::max(1, PANGO_PIXELS_CEIL(width));
-        window->font_cell_height = std::max(1, PANGO_PIXELS_CEIL(ascent + descent));
+        window->font_cell_width = measure.width;
+        window->font_cell_height = measure.height;
     }
-    g_object_unref(font);
-    g_object_unref(context);
     window->font_handle = description;
     return 0;
 }

@@ -8,8 +8,10 @@
 extern const char* const stand_in_font_face;
 
 // Releases the old font and makes one from the request; 1 when that fails.
-// The font cell is the request's width and height when both are given, else
-// the font's measured average character width and height.
+// A positive request height is the height of the whole cell (the face is
+// sized to fit it), a negative one the face's own size.  The font cell is
+// the request's width and height when both are given, else the font's
+// measured average character width and height.
 int create_window_font(term_window* window);
 void release_window_font(term_window* window);
 

@@ -8,6 +8,7 @@
 #include "win/drawing_fixture.h"
 #include "win/front_end_harness.h"
 #include "win/gtk_layer.h"
+#include "win/term_slots.h"
 
 namespace {
 
@@ -63,5 +64,27 @@ TEST(WindowFonts, AFontChosenInTheDialogBecomesTheRequestAndTheCell)
     EXPECT_EQ(window->tile_width, window->font_cell_width);
     EXPECT_EQ(window->tile_height, window->font_cell_height);
     EXPECT_GT(window->font_cell_height, 20);
+    free_drawing_window(window);
+}
+
+TEST(WindowFonts, APositiveHeightIsTheWholeCellSoTheLowestRowIsNotLost)
+{
+    for (int height : {12, 15, 16, 24}) {
+        term_window window{};
+        window.font_description.height = height;
+        ASSERT_EQ(create_window_font(&window), 0) << height;
+        EXPECT_LE(window.font_cell_height, height) << height;
+        EXPECT_GE(window.font_cell_height, height - 1) << height;  // not made needlessly small
+        window.font_description.height = -height;  // the face's own size: as tall as it comes
+        ASSERT_EQ(create_window_font(&window), 0) << height;
+        EXPECT_GE(window.font_cell_height, height) << height;
+        release_window_font(&window);
+    }
+
+    // The default request in the default 8 x 15 cell: an underscore, drawn
+    // on the lowest row of the face, still shows.
+    term_window* window = make_drawing_window(1, 4, 1, 8, 15);
+    draw_text_cells(0, 0, 1, 1, "_");
+    EXPECT_FALSE(bounds_of_other_pixels(window, {2, 2, 2 + 8, 2 + 15}, {0, 0, 0}).empty());
     free_drawing_window(window);
 }

@@ -12,6 +12,7 @@
 #include "win/fonts.h"
 #include "win/front_end_harness.h"
 #include "win/gtk_layer.h"
+#include "win/screenshots.h"
 #include "win/term_slots.h"
 #include "win/tiles.h"
 
@@ -21,8 +22,7 @@
 
 namespace {
 
-const std::string reference_path =
-    std::string(TEST_SOURCE_DIR) + "/tests/win/references/test_screen.png";
+const std::string reference_path = reference_picture_path("test_screen.png");
 
 // The tile glyph of a record in the 16-pixel set, from the shipped mapping.
 std::pair<unsigned char, unsigned char> mapped_tile(char letter, int record)
@@ -40,40 +40,6 @@ std::pair<unsigned char, unsigned char> mapped_tile(char letter, int record)
         return {static_cast<unsigned char>(a), static_cast<unsigned char>(c)};
     }
     return {0, 0};
-}
-
-// Differences a font's hinting or a driver may make stay under these.
-constexpr int channel_tolerance = 64;
-constexpr double differing_share_allowed = 0.02;
-
-int channel(const guchar* p, int i)
-{
-    return p[i];
-}
-
-double share_of_differing_pixels(GdkPixbuf* shot, cairo_surface_t* reference)
-{
-    int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
-    if (cairo_image_surface_get_width(reference) != width ||
-        cairo_image_surface_get_height(reference) != height)
-        return 1.0;
-    cairo_surface_flush(reference);
-    const unsigned char* ref = cairo_image_surface_get_data(reference);
-    int ref_stride = cairo_image_surface_get_stride(reference);
-    const guchar* pix = gdk_pixbuf_read_pixels(shot);
-    int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
-    long differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const guchar* p = pix + y * stride + x * channels;
-            std::uint32_t r = reinterpret_cast<const std::uint32_t*>(ref + y * ref_stride)[x];
-            int dr = std::abs(channel(p, 0) - static_cast<int>((r >> 16) & 0xFF));
-            int dg = std::abs(channel(p, 1) - static_cast<int>((r >> 8) & 0xFF));
-            int db = std::abs(channel(p, 2) - static_cast<int>(r & 0xFF));
-            if (dr > channel_tolerance || dg > channel_tolerance || db > channel_tolerance)
-                ++differing;
-        }
-    return static_cast<double>(differing) / (static_cast<double>(width) * height);
 }
 
 void draw_test_screen()
@@ -132,22 +98,16 @@ TEST(TestScreen, TextDoubleByteTextEveryColourAndTilesLookAsTheyShould)
     draw_test_screen();
     pump_for(300);
 
-    GdkWindow* area = gtk_widget_get_window(window->drawing_area);
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(area, 0, 0, window->outer_width, window->outer_height);
+    GdkPixbuf* shot = take_window_picture(window, window->outer_width, window->outer_height);
     ASSERT_NE(shot, nullptr);
     std::string actual = fresh_test_directory("test-screen") + "/test_screen.png";
     gdk_pixbuf_save(shot, actual.c_str(), "png", nullptr, nullptr);
 
-    const char* write = std::getenv("DURNHAL_WRITE_REFERENCES");
-    if (write && std::strcmp(write, "1") == 0) {
+    if (writing_references()) {
         ASSERT_TRUE(gdk_pixbuf_save(shot, reference_path.c_str(), "png", nullptr, nullptr));
     } else {
-        cairo_surface_t* reference = cairo_image_surface_create_from_png(reference_path.c_str());
-        ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS)
-            << "no reference picture " << reference_path;
-        EXPECT_LE(share_of_differing_pixels(shot, reference), differing_share_allowed)
+        EXPECT_LE(share_of_differing_pixels(shot, reference_path), differing_share_allowed)
             << "the picture taken is " << actual;
-        cairo_surface_destroy(reference);
     }
     g_object_unref(shot);
     destroy_platform_window(window);
