@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "support/runtime.h"
 #include "support/terminal.h"
@@ -141,7 +144,10 @@ bool write_test_bmp(const std::string& path, int width, int height, pixel (*colo
 
 std::string fresh_test_directory(const char* name)
 {
-    fs::path dir = fs::path(TEST_BINARY_DIR) / "win-draw-tests" / name;
+    // CTest runs every case in a process of its own, several at once: each
+    // process needs its own directory.
+    fs::path dir = fs::path(TEST_BINARY_DIR) / "win-draw-tests" /
+                   (std::string(name) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
