@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/data_file_harness.h"
+#include "lib/shipped_data.h"
 #include "data/keyword_lists.h"
 #include "data/monster_parsers.h"
 #include "data/world_parsers.h"
@@ -20,21 +21,6 @@
 
 namespace {
 
-const std::string edit_dir = std::string(TEST_BINARY_DIR) + "/lib/edit/jp/";
-
-std::unique_ptr<parsed_data_file> parse_shipped(const data_file_descriptor& file)
-{
-    auto parsed = std::make_unique<parsed_data_file>();
-    std::string path = edit_dir + file.file_name + ".txt";
-    std::FILE* stream = open_stream(path.c_str(), "r");
-    if (stream == nullptr) {
-        parsed->code = -1;
-        return parsed;
-    }
-    parsed->code = parse_data_stream(file, stream, &parsed->header, parsed->line);
-    close_stream(stream);
-    return parsed;
-}
 
 // Bit of a keyword in the word it belongs to; word is 0 to 2.
 bool find_keyword(const char* const tables[3][flag_table_size], const char* name, int* word,

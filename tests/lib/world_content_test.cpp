@@ -18,6 +18,7 @@
 
 #include "data/character_parsers.h"
 #include "data/data_file_harness.h"
+#include "lib/shipped_data.h"
 #include "data/keyword_lists.h"
 #include "data/monster_defs.h"
 #include "data/monster_parsers.h"
@@ -30,21 +31,7 @@
 
 namespace {
 
-const std::string edit_dir = std::string(TEST_BINARY_DIR) + "/lib/edit/jp/";
-
-std::unique_ptr<parsed_data_file> parse_shipped(const data_file_descriptor& file)
-{
-    auto parsed = std::make_unique<parsed_data_file>();
-    std::string path = edit_dir + file.file_name + ".txt";
-    std::FILE* stream = open_stream(path.c_str(), "r");
-    if (stream == nullptr) {
-        parsed->code = -1;
-        return parsed;
-    }
-    parsed->code = parse_data_stream(file, stream, &parsed->header, parsed->line);
-    close_stream(stream);
-    return parsed;
-}
+const std::string& edit_dir = shipped_edit_dir;
 
 // Records start with their name offset; 0 marks an unused record.
 bool record_is_named(const parsed_data_file& file, int index)
