@@ -4,6 +4,7 @@
 
 #include "data/monster_defs.h"
 #include "data/world_defs.h"
+#include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
@@ -22,18 +23,6 @@ std::uint8_t shimmer_pass_pending = 0;
 namespace {
 
 constexpr int longest_list = 32767;
-
-// Pending-change bits raised here.
-constexpr std::uint32_t update_bonuses = 1u << 0;
-constexpr std::uint32_t update_books = 1u << 7;
-constexpr std::uint32_t update_view = 1u << 17;
-constexpr std::uint32_t update_monster_visibility = 1u << 28;
-constexpr std::uint32_t update_monster_distance = 1u << 29;
-constexpr std::uint32_t update_room = 1u << 30;
-constexpr std::uint32_t update_panel = 1u << 31;
-constexpr std::uint32_t redraw_map = 1u << 27;
-constexpr std::uint32_t window_overview_map = 1u << 7;
-constexpr std::uint32_t window_room_text = 1u << 10;
 
 // From this pass on every monster is a candidate, so a pass that removes
 // nothing means the squeeze can make no more progress.
@@ -95,18 +84,18 @@ void settle_arrival(int occupant, int y, int x, int old_y, int old_x)
         creature.x = static_cast<std::uint8_t>(x);
         const monster_def* race = race_of(creature);
         if (race != nullptr && (race->flags2 & (race_flag2_has_lite | race_flag2_need_lite))) {
-            player.pending_update |= update_monster_visibility | update_view;
+            player.pending_update |= UPDATE_MONSTER_VISIBILITY | UPDATE_VIEW;
         }
     } else if (occupant < 0) {
         player.grid_y = static_cast<std::int16_t>(y);
         player.grid_x = static_cast<std::int16_t>(x);
-        player.pending_update |= update_panel | update_monster_distance | update_view | update_bonuses | update_books;
-        player.pending_window |= window_overview_map;
+        player.pending_update |= UPDATE_PANEL | UPDATE_MONSTER_DISTANCE | UPDATE_VIEW | UPDATE_BONUSES | UPDATE_BOOKS;
+        player.pending_window |= WINDOW_OVERVIEW_MAP;
         if ((grid_info[y][x] & GRID_IN_ROOM) && !(grid_info[old_y][old_x] & GRID_IN_ROOM)) {
-            player.pending_update |= update_room;
-            player.pending_window |= window_room_text;
+            player.pending_update |= UPDATE_ROOM;
+            player.pending_window |= WINDOW_ROOM_TEXT;
         }
-        if (refresh_player_outside()) player.pending_redraw |= redraw_map;
+        if (refresh_player_outside()) player.pending_redraw |= REDRAW_MAP;
     }
 }
 

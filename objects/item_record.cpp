@@ -4,6 +4,7 @@
 
 #include "data/object_defs.h"
 #include "data/world_defs.h"
+#include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "monsters/monster_record.h"
@@ -22,10 +23,6 @@ namespace {
 
 // Indexes are 16-bit throughout the records.
 constexpr int longest_list = 32767;
-
-// Pending-change bits raised here.
-constexpr std::uint32_t redraw_map = 1u << 27;
-constexpr std::uint32_t window_overview_map = 1u << 7;
 
 // From this pass on every item is a candidate, so a pass that removes
 // nothing means the squeeze can make no more progress.
@@ -212,8 +209,8 @@ void squeeze_item_list(int count)
     if (count < 0) count = 0;
     if (count != 0) {
         show_message("アイテム情報を圧縮しています...");
-        player.pending_redraw |= redraw_map;
-        player.pending_window |= window_overview_map;
+        player.pending_redraw |= REDRAW_MAP;
+        player.pending_window |= WINDOW_OVERVIEW_MAP;
     }
 
     // Asking for more than is live would never end.
