@@ -12,6 +12,7 @@
 
 #include "data/lib_paths.h"
 #include "data/startup.h"
+#include "game/game_state.h"
 #include "screens/pref_conditions.h"
 #include "screens/pref_file.h"
 #include "support/colours.h"
@@ -250,8 +251,7 @@ void show_system_error()
 
 bool game_character_ready()
 {
-    // No game runs from this front end before the game loop sets its flag.
-    return false;
+    return character_ready != 0;
 }
 
 int set_up_paths(const char* own_path)
@@ -331,6 +331,9 @@ void load_all_settings()
     big_tile = read_ini_number(ini, main_section, "Bigtile", 0) != 0;
     sound_wanted = read_ini_number(ini, main_section, "Sound", 0) != 0;
     gamma_setting = read_ini_number(ini, main_section, "Gamma", 0);
+    wizard_start_flag = read_ini_number(ini, main_section, "Wizard", 0) != 0;
+    force_roguelike_flag = read_ini_number(ini, main_section, "force_roguelike", 0) != 0;
+    force_original_flag = read_ini_number(ini, main_section, "force_original", 0) != 0;
 
     for (int i = 0; i < terminal_window_count; ++i)
         load_window_settings(&term_windows[i], window_section(i).c_str());
