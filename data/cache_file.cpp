@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "data/world_defs.h"
-#include "screens/shared_file_access.h"
+#include "support/shared_file_access.h"
 #include "support/format.h"
 #include "support/paths.h"
 #include "support/runtime.h"

@@ -18,7 +18,7 @@
 #include "objects/item_record.h"
 #include "screens/option_table.h"
 #include "screens/pref_file.h"
-#include "screens/shared_file_access.h"
+#include "support/shared_file_access.h"
 #include "support/format.h"
 #include "support/interned_strings.h"
 #include "support/keymaps.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "screens/option_table.h"
+#include "support/option_words.h"
 
 // The one character of the game and the per-character option block.
 //
 // Both are plain global records, reached by name: `player.hit_points`,
-// `player_options.options[OPT_auto_more]` (option names: see
-// screens/option_table.h).  Fields keep the order and widths the savefile
+// `player_options.options[OPT_auto_more]` (option numbers: see
+// support/option_words.h).  Fields keep the order and widths the savefile
 // code relies on; a flag is a byte holding 0 or 1.  The character's class is
 // the field `class_` because the plain word is reserved.
 

@@ -1,6 +1,6 @@
 #include "support/command_repeat.h"
 
-#include "game/player_record.h"
+#include "support/player_link.h"
 
 repeat_buffer_record repeat_buffer;
 
@@ -30,14 +30,15 @@ bool pull_repeat_value(int* value)
 
 void record_command_for_repeat()
 {
-    int key = player.command_key;
+    std::int16_t& command_key = *player_link.command_key;
+    int key = command_key;
     // Keys that do nothing must not wipe the command they follow.
     if (key == ESCAPE || key == ' ' || key == LINE_FEED || key == CARRIAGE_RETURN) return;
 
     if (key == REPEAT_COMMAND_KEY) {
         repeat_buffer.position = 0;
         int recorded = 0;
-        if (pull_repeat_value(&recorded)) player.command_key = static_cast<std::int16_t>(recorded);
+        if (pull_repeat_value(&recorded)) command_key = static_cast<std::int16_t>(recorded);
         return;
     }
 

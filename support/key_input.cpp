@@ -3,16 +3,15 @@
 #include <cstring>
 #include <string>
 
-#include "game/player_record.h"
-#include "objects/item_record.h"
 #include "support/format.h"
-#include "support/interned_strings.h"
 #include "support/japanese.h"
 #include "support/key_queue.h"
 #include "support/keymaps.h"
 #include "support/macros.h"
 #include "support/message_line.h"
 #include "support/message_log.h"
+#include "support/option_words.h"
+#include "support/player_link.h"
 #include "support/prompts.h"
 #include "support/screen_text.h"
 #include "support/terminal.h"
@@ -183,7 +182,7 @@ int read_key()
     int cursor_was_visible = 0;
     if (remembered != nullptr) get_cursor_visible(&cursor_was_visible);
     if (!key_reader_modes.no_wait_mode && remembered != nullptr) {
-        if (!key_reader_modes.command_mode || player_options.options[OPT_hilite_player] ||
+        if (!key_reader_modes.command_mode || player_link.options[OPT_hilite_player] ||
             screen_busy_count != 0)
             set_cursor_visible(1);
     }
@@ -246,49 +245,22 @@ int read_key()
     return key;
 }
 
-namespace {
-
-// A "^" followed by the command's key (or by "*") in an equipment
-// inscription asks before the command runs; a "no" cancels it.
-bool confirm_inscribed_command(int key_set)
-{
-    const int key = find_key_for_command(key_set, player.command_key) & 0xFF;
-    for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) {
-        const item& worn = carried_items[slot];
-        if (worn.kind == 0 || worn.inscription == 0) continue;
-        const char* text = get_interned_string(worn.inscription);
-        if (text == nullptr) continue;
-        for (const char* p = text; *p != '\0'; ++p) {
-            if (is_sjis_lead_byte(static_cast<unsigned char>(*p))) {
-                if (p[1] == '\0') break;
-                ++p;
-                continue;
-            }
-            if (*p != '^') continue;
-            const unsigned char next = static_cast<unsigned char>(p[1]);
-            if (next == '*' || next == key) {
-                if (!ask_yes_no("本当ですか? ")) return false;
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 void read_command(bool store)
 {
+    std::int16_t& command_key = *player_link.command_key;
+    std::int16_t& command_count = *player_link.command_count;
+    std::int16_t& queued_command = *player_link.queued_command;
     int key_set = current_key_set();
-    player.command_key = 0;
-    player.command_count = 0;
-    player.command_direction = 0;
+    command_key = 0;
+    command_count = 0;
+    *player_link.command_direction = 0;
 
     int key = 0;
     for (;;) {
-        if (player.queued_command != 0) {
+        if (queued_command != 0) {
             flush_message_line();
-            key = player.queued_command;
-            player.queued_command = 0;
+            key = queued_command;
+            queued_command = 0;
         } else {
             message_line_busy = 0;
             key_reader_modes.command_mode = true;
@@ -297,15 +269,15 @@ void read_command(bool store)
         clear_top_line();
 
         if (key == '0') {
-            int previous_count = player.command_count;
+            int previous_count = command_count;
             int count = 0;
             key = read_count(&count);
             if (count == 0) count = 99;
             // A count given before this one (ahead of a keymap) stays.
-            player.command_count = static_cast<std::int16_t>(previous_count != 0 ? previous_count : count);
+            command_count = static_cast<std::int16_t>(previous_count != 0 ? previous_count : count);
             if (key == ' ' || key == '\n' || key == '\r') {
                 if (!prompt_for_key("コマンド: ", &key)) {
-                    player.command_count = 0;
+                    command_count = 0;
                     continue;
                 }
             }
@@ -331,17 +303,17 @@ void read_command(bool store)
         if (key != 0) break;
     }
 
-    player.command_key = static_cast<std::int16_t>(key);
-    if (player_options.options[OPT_always_repeat] && player.command_count == 0 &&
+    command_key = static_cast<std::int16_t>(key);
+    if (player_link.options[OPT_always_repeat] && command_count == 0 &&
         gets_count_with_always_repeat(key))
-        player.command_count = 99;
+        command_count = 99;
 
     if (store) {
-        if (key == 'm' || key == 'p') player.command_key = 'g';
-        if (key == 's') player.command_key = 'd';
+        if (key == 'm' || key == 'p') command_key = 'g';
+        if (key == 's') command_key = 'd';
     }
 
-    if (!confirm_inscribed_command(key_set)) player.command_key = '\n';
+    if (!player_link.confirm_command(key_set)) command_key = '\n';
 
     clear_top_line();
 }
@@ -350,8 +322,8 @@ void alert_with_bell(const char* text)
 {
     refresh_terminal();
     // Like the message line, the log takes nothing from a dead character.
-    if (text != nullptr && !player.is_dead) log_message(text, MESSAGE_TYPE_BELL);
-    if (player_options.options[OPT_ring_bell]) send_terminal_request(request_bell, 0);
+    if (text != nullptr && !*player_link.is_dead) log_message(text, MESSAGE_TYPE_BELL);
+    if (player_link.options[OPT_ring_bell]) send_terminal_request(request_bell, 0);
     request_input_flush();
 }
 

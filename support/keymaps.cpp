@@ -1,13 +1,14 @@
 #include "support/keymaps.h"
 
-#include "game/player_record.h"
+#include "support/option_words.h"
+#include "support/player_link.h"
 #include "support/runtime.h"
 
 char* keymap_table[KEY_SET_COUNT][256];
 
 int current_key_set()
 {
-    return player_options.options[OPT_rogue_like_commands] ? KEY_SET_ROGUELIKE : KEY_SET_ORIGINAL;
+    return player_link.options[OPT_rogue_like_commands] ? KEY_SET_ROGUELIKE : KEY_SET_ORIGINAL;
 }
 
 int set_keymap_action(int key_set, int key, const char* action)

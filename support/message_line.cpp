@@ -4,11 +4,12 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "game/player_record.h"
 #include "support/format.h"
 #include "support/japanese.h"
 #include "support/key_input.h"
 #include "support/message_log.h"
+#include "support/option_words.h"
+#include "support/player_link.h"
 #include "support/terminal.h"
 
 std::uint8_t message_line_busy = 0;
@@ -25,9 +26,6 @@ constexpr int LONGEST_SHOWN = 1000;
 constexpr int MESSAGE_COPY_SIZE = 1024;
 constexpr int FORMATTED_SIZE = 1024;
 constexpr int WHOLE_ROW = 255;
-// The pending-window bit of the message sub-windows.
-constexpr std::uint32_t messages_window_bit = 1u << 6;
-
 constexpr int LINE_FEED = 10;
 constexpr int CARRIAGE_RETURN = 13;
 constexpr int ESCAPE = 27;
@@ -65,7 +63,7 @@ void wait_for_more_key(int column)
     put_text(column, 0, -1, MORE_PROMPT_COLOUR, "-続く-");
     for (;;) {
         int key = read_key();
-        if (player_options.options[OPT_quick_messages]) break;
+        if (player_link.options[OPT_quick_messages]) break;
         if (key == LINE_FEED || key == CARRIAGE_RETURN || key == ESCAPE || key == ' ') break;
         alert_with_bell("無効なキーです！");
     }
@@ -89,11 +87,11 @@ void show_message_typed(int type, const char* text)
 
     // Only a living character's messages are logged; the ready-character
     // gate joins once the game loop owns that flag.
-    if (!player.is_dead) log_message(text, type);
+    if (!*player_link.is_dead) log_message(text, type);
 
-    player.pending_window |= messages_window_bit;
+    *player_link.pending_window |= player_link.messages_window_bit;
 
-    if (player_options.options[OPT_auto_more]) return;
+    if (player_link.options[OPT_auto_more]) return;
 
     char copy[MESSAGE_COPY_SIZE];
     std::memcpy(copy, text, length + 1);
@@ -116,7 +114,7 @@ void show_message_typed(int type, const char* text)
     message_line_busy = 1;
     message_column += n + 1;
 
-    if (player_options.options[OPT_fresh_after]) refresh_terminal();
+    if (player_link.options[OPT_fresh_after]) refresh_terminal();
 }
 
 void show_message(const char* text)

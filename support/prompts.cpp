@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/player_record.h"
 #include "support/command_repeat.h"
 #include "support/format.h"
 #include "support/japanese.h"
 #include "support/key_input.h"
 #include "support/line_editor.h"
 #include "support/message_line.h"
+#include "support/option_words.h"
+#include "support/player_link.h"
 #include "support/screen_text.h"
 #include "support/terminal.h"
 
@@ -75,10 +76,11 @@ std::int16_t prompt_for_quantity(const char* prompt, std::int16_t maximum)
 {
     long amount = 1;
 
-    if (player.command_count != 0) {
-        amount = player.command_count;
-        player.command_count = 0;
-    } else if (maximum != 1 && player_options.options[OPT_allow_quantity]) {
+    std::int16_t& command_count = *player_link.command_count;
+    if (command_count != 0) {
+        amount = command_count;
+        command_count = 0;
+    } else if (maximum != 1 && player_link.options[OPT_allow_quantity]) {
         int repeated = 0;
         if (pull_repeat_value(&repeated)) {
             amount = repeated;
@@ -114,7 +116,7 @@ bool ask_yes_no(const char* question)
     int key = 0;
     for (;;) {
         key = read_key();
-        if (player_options.options[OPT_quick_messages]) break;
+        if (player_link.options[OPT_quick_messages]) break;
         if (key == ESCAPE || (key != 0 && std::strchr("YyNn", key) != nullptr)) break;
         alert_with_bell("無効なキーです！");
     }

@@ -1,4 +1,4 @@
-#include "screens/shared_file_access.h"
+#include "support/shared_file_access.h"
 
 void begin_shared_file_access() {}
 void end_shared_file_access() {}

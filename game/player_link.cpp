@@ -1,0 +1,17 @@
+#include "support/player_link.h"
+
+#include "game/pending_change_bits.h"
+#include "game/player_record.h"
+#include "objects/inscribed_commands.h"
+
+const player_link_record player_link = {
+    player_options.options,
+    &player.command_key,
+    &player.command_count,
+    &player.command_direction,
+    &player.queued_command,
+    &player.is_dead,
+    &player.pending_window,
+    WINDOW_MESSAGES,
+    confirm_inscribed_command,
+};
