@@ -1,11 +1,16 @@
 #include "data/cache_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include <xxhash.h>
 
 #include "data/world_defs.h"
 #include "support/shared_file_access.h"
@@ -67,6 +72,44 @@ void encode_cache_header(const data_file_header& header, std::uint8_t* out)
     put_u32(out + 20, header.text_bytes);
 }
 
+constexpr char trailer_tag[4] = {'X', 'X', 'H', '3'};
+
+void put_u64(std::uint8_t* out, std::uint64_t value)
+{
+    for (int i = 0; i < 8; i++) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t get_u64(const std::uint8_t* in)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; i--) value = value << 8 | in[i];
+    return value;
+}
+
+// The trailer's first twelve bytes: the tag and the source text's hash.
+void encode_trailer_start(std::uint64_t source_hash, std::uint8_t* out)
+{
+    std::memcpy(out, trailer_tag, sizeof trailer_tag);
+    put_u64(out + 4, source_hash);
+}
+
+// Hashes the pieces of a cache in order, as if they were one block.
+class contents_hasher {
+public:
+    contents_hasher() : state_(XXH3_createState()) { XXH3_64bits_reset(state_); }
+    ~contents_hasher() { XXH3_freeState(state_); }
+    contents_hasher(const contents_hasher&) = delete;
+    contents_hasher& operator=(const contents_hasher&) = delete;
+    void add(const void* bytes, std::size_t size)
+    {
+        if (size != 0) XXH3_64bits_update(state_, bytes, size);
+    }
+    std::uint64_t digest() const { return XXH3_64bits_digest(state_); }
+
+private:
+    XXH3_state_t* state_;
+};
+
 // A zero-filled block of size bytes read from descriptor, or null (also for
 // size 0).  *failed is set on a short read.
 void* read_block(int descriptor, std::uint32_t size, bool* failed)
@@ -81,7 +124,8 @@ void* read_block(int descriptor, std::uint32_t size, bool* failed)
 // Writes the parsed header, records and pools to a fresh file beside the
 // cache and renames it over the cache, so that a reader only ever finds the
 // old cache or the whole new one: 0, or -1 on any failure (nothing replaced).
-int write_raw_cache(const std::string& cache_path, const data_file_header& header)
+int write_raw_cache(const std::string& cache_path, const data_file_header& header,
+                    std::uint64_t source_hash)
 {
     std::string temp_path = cache_path + ".XXXXXX";
     int descriptor = mkstemp(temp_path.data());
@@ -100,6 +144,18 @@ int write_raw_cache(const std::string& cache_path, const data_file_header& heade
         failed = write_file_block(descriptor, header.name_pool, header.name_bytes) != 0;
     if (!failed && header.text_bytes != 0)
         failed = write_file_block(descriptor, header.text_pool, header.text_bytes) != 0;
+    if (!failed) {
+        std::uint8_t trailer[cache_trailer_size];
+        encode_trailer_start(source_hash, trailer);
+        contents_hasher hasher;
+        hasher.add(raw, sizeof raw);
+        hasher.add(header.records, header.records_size);
+        hasher.add(header.name_pool, header.name_bytes);
+        hasher.add(header.text_pool, header.text_bytes);
+        hasher.add(trailer, cache_trailer_size - 8);
+        put_u64(trailer + cache_trailer_size - 8, hasher.digest());
+        failed = write_file_block(descriptor, trailer, sizeof trailer) != 0;
+    }
     if (close_file(descriptor) != 0) failed = true;
     if (!failed && rename_file(temp_path.c_str(), cache_path.c_str()) != 0) failed = true;
     if (failed) {
@@ -126,7 +182,38 @@ void set_data_file_directories(const char* edit_dir, const char* cache_dir)
     cache_directory = cache_dir ? cache_dir : "";
 }
 
-int read_raw_cache(int descriptor, data_file_header* header)
+bool hash_text_file(const char* path, std::uint64_t* hash)
+{
+    int descriptor = open_regular_file(path, O_RDONLY);
+    if (descriptor < 0) return false;
+    contents_hasher hasher;
+    std::vector<char> buffer(65536);
+    bool failed = false;
+    for (;;) {
+        ssize_t got = read(descriptor, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        hasher.add(buffer.data(), static_cast<std::size_t>(got));
+    }
+    close(descriptor);
+    if (failed) return false;
+    *hash = hasher.digest();
+    return true;
+}
+
+void append_cache_trailer(std::vector<std::uint8_t>* cache, std::uint64_t source_hash)
+{
+    std::uint8_t trailer[cache_trailer_size];
+    encode_trailer_start(source_hash, trailer);
+    contents_hasher hasher;
+    hasher.add(cache->data(), cache->size());
+    hasher.add(trailer, cache_trailer_size - 8);
+    put_u64(trailer + cache_trailer_size - 8, hasher.digest());
+    cache->insert(cache->end(), trailer, trailer + cache_trailer_size);
+}
+
+int read_raw_cache(int descriptor, data_file_header* header, const std::uint64_t* source_hash)
 {
     std::uint8_t raw[data_header_size];
     if (read_file_block(descriptor, raw, sizeof raw) != 0) return -1;
@@ -147,7 +234,8 @@ int read_raw_cache(int descriptor, data_file_header* header)
     struct stat info;
     off_t position = lseek(descriptor, 0, SEEK_CUR);
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || position < 0) return -1;
-    std::uint64_t body = std::uint64_t{loaded.records_size} + loaded.name_bytes + loaded.text_bytes;
+    std::uint64_t body = std::uint64_t{loaded.records_size} + loaded.name_bytes +
+                         loaded.text_bytes + cache_trailer_size;
     if (info.st_size < position || static_cast<std::uint64_t>(info.st_size - position) < body)
         return -1;
 
@@ -157,6 +245,22 @@ int read_raw_cache(int descriptor, data_file_header* header)
     loaded.text_pool = static_cast<char*>(read_block(descriptor, loaded.text_bytes, &failed));
     loaded.name_capacity = loaded.name_bytes;
     loaded.text_capacity = loaded.text_bytes;
+
+    // A changed byte anywhere, or a cache made from other text, is found by
+    // the hashes of the trailer.
+    std::uint8_t trailer[cache_trailer_size];
+    if (!failed && read_file_block(descriptor, trailer, sizeof trailer) != 0) failed = true;
+    if (!failed) {
+        contents_hasher hasher;
+        hasher.add(raw, sizeof raw);
+        hasher.add(loaded.records, loaded.records_size);
+        hasher.add(loaded.name_pool, loaded.name_bytes);
+        hasher.add(loaded.text_pool, loaded.text_bytes);
+        hasher.add(trailer, cache_trailer_size - 8);
+        failed = std::memcmp(trailer, trailer_tag, sizeof trailer_tag) != 0 ||
+                 get_u64(trailer + cache_trailer_size - 8) != hasher.digest() ||
+                 (source_hash && get_u64(trailer + 4) != *source_hash);
+    }
 
     if (failed || !cache_records_are_sound(&loaded)) {
         free_data_file(&loaded);
@@ -180,11 +284,16 @@ int load_data_file(const char* file_name, data_file_header* header)
     const std::string text_name = std::string(file_name) + ".txt";
     const std::string cache_path = data_path(cache_directory, std::string(file_name) + ".raw");
 
+    const std::string text_path = data_path(edit_directory, text_name);
+    // Without its text a cache is checked by its own hash alone.
+    std::uint64_t text_hash = 0;
+    bool text_hashed = !text_path.empty() && hash_text_file(text_path.c_str(), &text_hash);
+
     int descriptor = cache_path.empty() ? -1 : open_binary_file(cache_path.c_str(), 0);
     if (descriptor >= 0) {
         bool loaded =
             check_file_newer_in(descriptor, edit_directory.c_str(), text_name.c_str()) == 0 &&
-            read_raw_cache(descriptor, header) == 0;
+            read_raw_cache(descriptor, header, text_hashed ? &text_hash : nullptr) == 0;
         close_file(descriptor);
         if (loaded) return 0;
     }
@@ -193,8 +302,7 @@ int load_data_file(const char* file_name, data_file_header* header)
     allocate_parse_buffers(header, limits_record ? limits_record->name_pool_size : 0,
                            limits_record ? limits_record->text_pool_size : 0);
 
-    const std::string text_path = data_path(edit_directory, text_name);
-    std::FILE* stream = text_path.empty() ? nullptr : open_stream(text_path.c_str(), "r");
+    std::FILE* stream = text_hashed ? open_stream(text_path.c_str(), "r") : nullptr;
     if (stream == nullptr) {
         free_parse_buffers(header);
         quit_formatted("'%s.txt'ファイルをオープンできません。", file_name);
@@ -206,7 +314,7 @@ int load_data_file(const char* file_name, data_file_header* header)
     if (code != 0) report_data_file_error(file_name, code, line);
 
     begin_shared_file_access();
-    int written = cache_path.empty() ? -1 : write_raw_cache(cache_path, *header);
+    int written = cache_path.empty() ? -1 : write_raw_cache(cache_path, *header, text_hash);
     end_shared_file_access();
     free_parse_buffers(header);
     if (written != 0) {
@@ -218,7 +326,7 @@ int load_data_file(const char* file_name, data_file_header* header)
     // size and a cache that cannot be read back is found at once.
     descriptor = open_binary_file(cache_path.c_str(), 0);
     if (descriptor < 0) quit_formatted("'%s.raw'ファイルをロードできません。", file_name);
-    int read = read_raw_cache(descriptor, header);
+    int read = read_raw_cache(descriptor, header, &text_hash);
     close_file(descriptor);
     if (read != 0) quit_formatted("'%s.raw'ファイルを解析できません。", file_name);
     return 0;

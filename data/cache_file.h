@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "data/data_file.h"
 
@@ -17,10 +19,25 @@ void set_data_file_directories(const char* edit_directory, const char* cache_dir
 // back.  Returns 0; every failure ends the program.
 int load_data_file(const char* file_name, data_file_header* header);
 
+// After the text pool a cache holds a trailer: "XXH3", the XXH3 (64-bit)
+// hash of the text file it was parsed from, and the XXH3 hash of every byte
+// of the cache before it.  Bytes after the trailer are never read.
+inline constexpr std::size_t cache_trailer_size = 20;
+
 // Checks the cache open on descriptor against the header and reads its
 // body: 0, or -1 with the header unchanged when the cache does not match,
-// is shorter than its header says, or holds a pool offset outside its pool.
-int read_raw_cache(int descriptor, data_file_header* header);
+// is shorter than its header says, fails its own hash, was made from a text
+// other than source_hash (when given), or holds a pool offset outside its
+// pool.
+int read_raw_cache(int descriptor, data_file_header* header,
+                   const std::uint64_t* source_hash = nullptr);
+
+// The XXH3 hash of a regular file's bytes; false when it cannot be read.
+bool hash_text_file(const char* path, std::uint64_t* hash);
+
+// Appends the trailer that makes the bytes of a header and body a sound
+// cache of a text with that hash.
+void append_cache_trailer(std::vector<std::uint8_t>* cache, std::uint64_t source_hash);
 
 // Frees the records and both pools and clears them.
 void free_data_file(data_file_header* header);

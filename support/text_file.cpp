@@ -14,11 +14,38 @@
 
 // ---- Text streams ---------------------------------------------------------
 
+int open_regular_file(const char* path, int flags)
+{
+    if (!path) return -1;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
+    int descriptor = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        errno = EINVAL;
+        return -1;
+    }
+    int status = fcntl(descriptor, F_GETFL);
+    if (status < 0 || fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 std::FILE* open_stream(const char* path, const char* mode)
 {
     char buffer[PATH_BUFFER_SIZE];
     if (!mode || copy_path_text(buffer, sizeof buffer, path) != 0) return nullptr;
-    return std::fopen(buffer, mode);
+    if (mode[0] != 'r') return std::fopen(buffer, mode);
+    // Only a regular file is read: a device or a FIFO could block or never end.
+    bool update = std::strchr(mode, '+') != nullptr;
+    int descriptor = open_regular_file(buffer, update ? O_RDWR : O_RDONLY);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = fdopen(descriptor, mode);
+    if (!stream) close(descriptor);
+    return stream;
 }
 
 int close_stream(std::FILE* stream)
@@ -201,10 +228,16 @@ int read_text_line(std::FILE* stream, char* buffer, std::size_t size)
     bool any = false;
     bool too_long = false;
     int c;
+    bool has_nul = false;
     while ((c = std::getc(stream)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (c == '\0') continue;
+        if (c == '\0') {
+            // No text file holds one; the rest of the line goes with it.
+            has_nul = true;
+            continue;
+        }
+        if (has_nul) continue;
         if (length < TEXT_LINE_RAW_LIMIT) {
             raw[length++] = static_cast<char>(c);
         } else {
@@ -213,7 +246,7 @@ int read_text_line(std::FILE* stream, char* buffer, std::size_t size)
     }
     if (std::ferror(stream)) return TEXT_LINE_ERROR;
     if (!any) return TEXT_LINE_END;
-    if (too_long) return TEXT_LINE_ERROR;
+    if (too_long || has_nul) return TEXT_LINE_ERROR;
     raw[length] = '\0';
 
     if (encoding == line_encoding::euc_jp) {
@@ -249,7 +282,7 @@ int open_binary_file(const char* path, int mode)
     static const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
     char buffer[PATH_BUFFER_SIZE];
     if (mode < 0 || mode > 2 || copy_path_text(buffer, sizeof buffer, path) != 0) return -1;
-    return open(buffer, flags[mode]);
+    return open_regular_file(buffer, flags[mode]);
 }
 
 int seek_file(int descriptor, long offset)

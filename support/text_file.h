@@ -3,7 +3,11 @@
 #include <cstddef>
 #include <cstdio>
 
-// Text streams.
+// Opens path (open(2) flags) only when it is a regular file: a FIFO, a
+// device or a directory gives -1 at once, never a wait or an endless read.
+int open_regular_file(const char* path, int flags);
+
+// Text streams.  A stream for reading ("r" modes) opens only a regular file.
 std::FILE* open_stream(const char* path, const char* mode);
 // -1 for null, 1 when closing fails, else 0.
 int close_stream(std::FILE* stream);
@@ -25,7 +29,8 @@ constexpr std::size_t TEXT_LINE_RAW_LIMIT = 1023;
 // decided once per file: EUC-JP (converted to Shift-JIS as it is read) only
 // when every line is well-formed EUC-JP and some line holds EUC-JP kana or
 // punctuation; a stream that cannot seek is decided line by line.  The last
-// line of a file counts even without a final newline.  On TEXT_LINE_END and
+// line of a file counts even without a final newline.  A line holding a NUL
+// byte is an error (read to its newline, so the next line is whole).  On TEXT_LINE_END and
 // TEXT_LINE_ERROR the buffer holds the empty text; any non-zero result ends
 // reading.
 int read_text_line(std::FILE* stream, char* buffer, std::size_t size);
@@ -36,7 +41,7 @@ void forget_text_stream(std::FILE* stream);
 
 // Binary files by descriptor; -1 for a negative descriptor everywhere.
 int create_binary_file(const char* path, int permission);
-// mode 0 reading, 1 writing, 2 both.
+// mode 0 reading, 1 writing, 2 both; only a regular file opens.
 int open_binary_file(const char* path, int mode);
 // 0 only when exactly that absolute offset was reached, else 1.
 int seek_file(int descriptor, long offset);

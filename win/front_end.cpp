@@ -292,6 +292,25 @@ namespace {
 // writing of the file; null when a window's section is handled alone.
 ini_file* settings_in_use = nullptr;
 
+// Set when the INI file was there but could not be read (too large, not a
+// regular file, unreadable): writing it back would lose what it holds.
+bool settings_unreadable = false;
+bool unsaved_settings_reported = false;
+
+// Writes the profile unless it must be left alone, saying once why the
+// settings are not kept.
+void store_settings(const ini_file& ini)
+{
+    int result = settings_unreadable ? ini_not_writable : save_ini_file(ini);
+    if (result == 0 || unsaved_settings_reported) return;
+    unsaved_settings_reported = true;
+    std::fprintf(stderr, "%s\n",
+                 sjis_to_utf8(("設定ファイル'" + ini_file_path +
+                               "'に書き込めないため、設定を保存できません。")
+                                  .c_str())
+                     .c_str());
+}
+
 }  // namespace
 
 void load_window_settings(term_window* window, const char* section)
@@ -324,7 +343,7 @@ void load_window_settings(term_window* window, const char* section)
 void load_all_settings()
 {
     ini_file ini;
-    load_ini_file(&ini, ini_file_path);
+    settings_unreadable = load_ini_file(&ini, ini_file_path) != 0;
     settings_in_use = &ini;
     graphics_mode = clamp(read_ini_number(ini, main_section, "Graphics", 2), 0, graphics_mode_count - 1);
     double_tile = read_ini_number(ini, main_section, "Dbltile", 0) != 0;
@@ -368,7 +387,7 @@ void save_window_settings(term_window* window, const char* section)
     write_ini_number(&ini, section, "PositionX", x);
     write_ini_number(&ini, section, "PositionY", y);
     write_ini_text(&ini, section, "Maximized", platform_window_is_maximized(window) ? "1" : "0");
-    if (!settings_in_use) save_ini_file(own);
+    if (!settings_in_use) store_settings(own);
 }
 
 void save_all_settings()
@@ -386,7 +405,7 @@ void save_all_settings()
             save_window_settings(&term_windows[i], window_section(i).c_str());
     }
     settings_in_use = nullptr;
-    save_ini_file(ini);
+    store_settings(ini);
 }
 
 void compute_window_size(term_window* window)

@@ -1,10 +1,16 @@
 #include "win/ini_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "support/text_file.h"
 
 namespace {
 
@@ -134,44 +140,116 @@ int load_ini_file(ini_file* file, const std::string& path)
 {
     file->path = path;
     file->lines.clear();
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return errno == ENOENT ? 0 : -1;
-    std::string line;
-    int c;
-    while ((c = std::fgetc(in)) != EOF) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            file->lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(c));
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : -1;
+    int descriptor = open_regular_file(path.c_str(), O_RDONLY);
+    if (descriptor < 0) return -1;
+    if (fstat(descriptor, &info) != 0 || info.st_size > ini_file_size_limit) {
+        close(descriptor);
+        return -1;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            close(descriptor);
+            return -1;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() > static_cast<std::size_t>(ini_file_size_limit)) {
+            close(descriptor);
+            return -1;
         }
     }
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (!line.empty()) {
-        if (line.back() == '\r') line.pop_back();
+    close(descriptor);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         file->lines.push_back(line);
+        start = end + 1;
     }
-    return failed ? -1 : 0;
+    return 0;
 }
+
+namespace {
+
+// The file a path names, through any symbolic links; false for a loop, a
+// link that cannot be read, or a target that is there but not a regular
+// file.  A target that does not exist yet is fine.
+bool resolve_ini_target(const std::string& path, std::string* target, bool* exists,
+                        struct stat* info)
+{
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        if (lstat(current.c_str(), info) != 0) {
+            if (errno != ENOENT) return false;
+            *exists = false;
+            *target = current;
+            return true;
+        }
+        if (!S_ISLNK(info->st_mode)) {
+            if (!S_ISREG(info->st_mode)) return false;
+            *exists = true;
+            *target = current;
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
+        if (length < 0) return false;
+        link[length] = '\0';
+        std::string next = link;
+        if (next.empty()) return false;
+        if (next[0] != '/') {
+            std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+        }
+        current = next;
+    }
+    return false;
+}
+
+}  // namespace
 
 int save_ini_file(const ini_file& file)
 {
     if (file.path.empty()) return -1;
-    std::string temporary = file.path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return -1;
-    bool failed = false;
-    for (const std::string& line : file.lines) {
-        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() ||
-            std::fputs("\r\n", out) == EOF) {
-            failed = true;
-            break;
-        }
+    std::string target;
+    bool exists = false;
+    struct stat info;
+    if (!resolve_ini_target(file.path, &target, &exists, &info)) return -1;
+    mode_t mode;
+    if (exists) {
+        // A file marked read-only (even for a user who could write it
+        // anyway) or one we may not write stays as it is.
+        if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)
+            return ini_not_writable;
+        mode = info.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
     }
-    if (std::fclose(out) != 0) failed = true;
-    if (failed || std::rename(temporary.c_str(), file.path.c_str()) != 0) {
+
+    // A fresh name beside the file: a fixed one could be a planted link.
+    std::string temporary = target + ".XXXXXX";
+    int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) return -1;
+    std::string bytes;
+    for (const std::string& line : file.lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    bool failed = fchmod(descriptor, mode) != 0 ||
+                  write_file_block(descriptor, bytes.data(), bytes.size()) != 0;
+    if (close(descriptor) != 0) failed = true;
+    if (failed || std::rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return -1;
     }

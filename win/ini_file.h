@@ -14,10 +14,21 @@ struct ini_file {
     std::vector<std::string> lines;  // without their line ends
 };
 
+// Files larger than this are refused unread.
+inline constexpr long ini_file_size_limit = 1024 * 1024;
+
 // Reads the file; a missing file gives an empty profile.  0, or -1 when the
-// file exists but cannot be read.
+// file exists but cannot be read, is not a regular file or is larger than
+// ini_file_size_limit (the profile is then empty).
 int load_ini_file(ini_file* file, const std::string& path);
-// Writes the profile to its path through a temporary file; 0, or -1.
+
+// save_ini_file's answer for a file we may not write: it is left alone.
+inline constexpr int ini_not_writable = -2;
+
+// Writes the profile to the file its path names (through symbolic links),
+// by way of a fresh temporary file beside it that is renamed over it, so
+// the file keeps its mode and is never found half written.  0; -1 on
+// failure (nothing replaced); ini_not_writable for a read-only file.
 int save_ini_file(const ini_file& file);
 
 // The value of key in section, without the blanks around it and one pair of

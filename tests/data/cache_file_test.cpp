@@ -239,7 +239,8 @@ TEST_F(CacheFileTest, EveryFileReadsBackExactlyWhatItsParseGave)
         // with the text file gone.
         EXPECT_EQ(load_bytes(*file), parsed);
         std::string cache = read_whole_file(cache_path(file->file_name));
-        EXPECT_EQ(cache.size(), 40 + parsed.records.size() + parsed.name_bytes + parsed.text_bytes);
+        EXPECT_EQ(cache.size(), 40 + parsed.records.size() + parsed.name_bytes + parsed.text_bytes +
+                                    cache_trailer_size);
         fs::remove(text_path(file->file_name));
         EXPECT_EQ(load_bytes(*file), parsed);
         EXPECT_EQ(read_whole_file(cache_path(file->file_name)), cache);
@@ -264,9 +265,10 @@ TEST_F(CacheFileTest, HeaderIsWrittenLittleEndianWithZeroReferences)
                             static_cast<char>(records_size >> 8), 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
     expected.append(16, '\0');
     std::string cache = read_whole_file(cache_path("terrain"));
-    ASSERT_EQ(cache.size(), 40 + records_size + 4 + 5);
+    ASSERT_EQ(cache.size(), 40 + records_size + 4 + 5 + cache_trailer_size);
     EXPECT_EQ(cache.substr(0, 40), expected);
-    EXPECT_EQ(cache.substr(40 + records_size), std::string("\0ab\0\0xyz\0", 9));
+    EXPECT_EQ(cache.substr(40 + records_size, 9), std::string("\0ab\0\0xyz\0", 9));
+    EXPECT_EQ(cache.substr(40 + records_size + 9, 4), "XXH3");
 
     struct stat info;
     ASSERT_EQ(stat(cache_path("terrain").c_str(), &info), 0);
@@ -275,13 +277,20 @@ TEST_F(CacheFileTest, HeaderIsWrittenLittleEndianWithZeroReferences)
     EXPECT_EQ(info.st_mode & 0777, 0644 & ~mask);
 }
 
-TEST_F(CacheReuseTest, CacheAtLeastAsNewAsTheTextIsUsed)
+TEST_F(CacheReuseTest, CacheAtLeastAsNewAsItsOwnTextIsUsed)
 {
     EXPECT_EQ(load_bytes(terrain_file), old_data);
+    struct stat first;
+    ASSERT_EQ(stat(cache_path("terrain").c_str(), &first), 0);
     for (int seconds : {0, -100}) {
         SCOPED_TRACE(seconds);
-        rewrite_text(seconds);
+        // The same text written again: a rewritten cache would be a new file.
+        write_whole_file(text_path("terrain"), terrain_old);
+        set_mtime_relative(text_path("terrain"), cache_path("terrain"), seconds);
         EXPECT_EQ(load_bytes(terrain_file), old_data);
+        struct stat now;
+        ASSERT_EQ(stat(cache_path("terrain").c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, first.st_ino);
     }
 }
 
@@ -323,9 +332,48 @@ TEST_F(CacheReuseTest, ShortenedCacheIsParsedAgain)
         rewrite_text(-100);
         EXPECT_EQ(load_bytes(terrain_file), new_data);
         EXPECT_EQ(read_whole_file(cache_path("terrain")).size(),
-                  40 + new_data.records.size() + new_data.name_bytes + new_data.text_bytes);
+                  40 + new_data.records.size() + new_data.name_bytes + new_data.text_bytes +
+                      cache_trailer_size);
         write_whole_file(cache_path("terrain"), whole);
     }
+}
+
+TEST_F(CacheReuseTest, DamagedOrForeignCacheIsParsedAgain)
+{
+    EXPECT_EQ(load_bytes(terrain_file), old_data);
+    const std::string sound = read_whole_file(cache_path("terrain"));
+    // A cache of the new text, dated after the old text it now sits beside.
+    write_whole_file(text_path("terrain"), terrain_new);
+    set_mtime_relative(text_path("terrain"), cache_path("terrain"), 1);
+    load_bytes(terrain_file);
+    const std::string foreign = read_whole_file(cache_path("terrain"));
+
+    std::string flipped = sound;
+    for (std::size_t i = 0; i < 8; i++) flipped[sound.size() / 2 + i] ^= 0x5A;
+    std::string flipped_trailer = sound;
+    flipped_trailer[sound.size() - 1] ^= 0x01;
+    const struct {
+        const char* what;
+        std::string cache;
+    } cases[] = {{"eight bytes flipped", flipped},
+                 {"trailer flipped", flipped_trailer},
+                 {"made from other text", foreign},
+                 {"no trailer", sound.substr(0, sound.size() - cache_trailer_size)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_whole_file(text_path("terrain"), terrain_old);
+        write_whole_file(cache_path("terrain"), c.cache);
+        set_mtime_relative(text_path("terrain"), cache_path("terrain"), -100);
+        EXPECT_EQ(load_bytes(terrain_file), old_data);
+        EXPECT_EQ(read_whole_file(cache_path("terrain")), sound);
+    }
+}
+
+TEST_F(CacheReuseTest, CacheThatIsAFifoIsReplacedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(cache_path("terrain").c_str(), 0644), 0);
+    EXPECT_EQ(load_bytes(terrain_file), old_data);
+    EXPECT_TRUE(fs::is_regular_file(cache_path("terrain")));
 }
 
 TEST_F(CacheReuseTest, BytesAfterTheTextPoolAreNeverRead)
@@ -347,7 +395,8 @@ TEST_F(CacheReuseTest, RewritingALongerCacheLeavesNoOldTail)
     set_mtime_relative(text_path("terrain"), cache_path("terrain"), 1);
     EXPECT_EQ(load_bytes(terrain_file), old_data);
     EXPECT_EQ(read_whole_file(cache_path("terrain")).size(),
-              40 + old_data.records.size() + old_data.name_bytes + old_data.text_bytes);
+              40 + old_data.records.size() + old_data.name_bytes + old_data.text_bytes +
+                  cache_trailer_size);
 }
 
 namespace {
@@ -402,6 +451,18 @@ void put_u32(std::string* bytes, std::size_t at, std::uint32_t value)
     std::memcpy(bytes->data() + at, &value, sizeof value);
 }
 
+// A cache changed on purpose, with its trailer made to match again, so that
+// the checks behind the hash are reached.
+std::string resealed(const std::string& cache)
+{
+    std::size_t body = cache.size() - cache_trailer_size;
+    std::uint64_t source_hash;
+    std::memcpy(&source_hash, cache.data() + body + 4, sizeof source_hash);
+    std::vector<std::uint8_t> bytes(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(body));
+    append_cache_trailer(&bytes, source_hash);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
 TEST_F(CacheFileTest, PoolOffsetsMustLieInsideTheirPool)
@@ -421,7 +482,7 @@ TEST_F(CacheFileTest, PoolOffsetsMustLieInsideTheirPool)
         for (std::uint32_t offset : {pool_bytes - 1, pool_bytes, pool_bytes + 1000}) {
             std::string damaged = cache;
             put_u32(&damaged, at, offset);
-            write_whole_file(cache_path(name), damaged);
+            write_whole_file(cache_path(name), resealed(damaged));
             data_file_header header = prepared_header(*c.file);
             data_file_header before = header;
             int result = read_cache_file(cache_path(name), &header);
@@ -444,11 +505,12 @@ TEST_F(CacheFileTest, PoolsMustEndInTheirFinalZero)
     write_whole_file(text_path("terrain"), "V:3.0.1\nN:1:ab\nD:xyz\n");
     loaded_bytes parsed = load_bytes(terrain_file);
     const std::string cache = read_whole_file(cache_path("terrain"));
-    for (std::size_t last : {40 + parsed.records.size() + parsed.name_bytes - 1, cache.size() - 1}) {
+    for (std::size_t last : {40 + parsed.records.size() + parsed.name_bytes - 1,
+                             cache.size() - cache_trailer_size - 1}) {
         SCOPED_TRACE(last);
         std::string damaged = cache;
         damaged[last] = 'x';
-        write_whole_file(cache_path("terrain"), damaged);
+        write_whole_file(cache_path("terrain"), resealed(damaged));
         data_file_header header = prepared_header(terrain_file);
         EXPECT_EQ(read_cache_file(cache_path("terrain"), &header), -1);
     }
@@ -475,7 +537,7 @@ TEST_F(CacheFileTest, HeaderMismatchLeavesTheHeaderUnchanged)
     // The four reference words mean nothing and are not checked.
     std::string references = cache;
     for (std::size_t at = 24; at < 40; at++) references[at] = '\xAA';
-    write_whole_file(cache_path("terrain"), references);
+    write_whole_file(cache_path("terrain"), resealed(references));
     data_file_header header = prepared_header(terrain_file);
     EXPECT_EQ(read_cache_file(cache_path("terrain"), &header), 0);
     EXPECT_EQ(header.name_bytes, 4u);
@@ -494,7 +556,7 @@ TEST_F(CacheFileTest, PoolsClaimingMoreThanTheFileHoldsAreRefusedUnread)
     std::string damaged = read_whole_file(cache_path("terrain"));
     put_u32(&damaged, 16, 0xFFFFFFF0u);
     put_u32(&damaged, 20, 0xFFFFFFF0u);
-    write_whole_file(cache_path("terrain"), damaged);
+    write_whole_file(cache_path("terrain"), resealed(damaged));
     data_file_header header = prepared_header(terrain_file);
     EXPECT_EQ(read_cache_file(cache_path("terrain"), &header), -1);
 }

@@ -76,7 +76,6 @@ TEST_F(TextFiles, LinesAreCleanedAndExpanded)
         {"a\tb\n", {"a       b"}},
         {"1234567\tx\n\t\n", {"1234567 x", "        "}},
         {"a\x01\x80" "b\xfd\xfe\xff\r\n", {"ab"}},
-        {std::string("n\0ul", 4) + "\n", {"nul"}},
         // Half-width katakana and pairs whose trail is "\" or "|" stay whole.
         {"\xb1\xb2\xa0\n", {"\xb1\xb2\xa0"}},
         {"表示|ポ\\\n", {"表示|ポ\\"}},
@@ -102,12 +101,49 @@ TEST_F(TextFiles, LinesThatCannotBeTakenAreErrorsNotEndOfFile)
         {"1234567\t\n", 8, {}},
         {"\x82\n", 16, {}},
         {"ab\x95", 16, {}},
+        {"ok\n" + std::string("n\0ul", 4) + "\n", 16, {"ok"}},
+        {std::string(100000, '\0'), 16, {}},
     };
     for (const Case& c : cases) {
         int last = -1;
         EXPECT_EQ(read_all(c.bytes, &last, c.size), c.before) << c.bytes.substr(0, 20);
         EXPECT_EQ(last, TEXT_LINE_ERROR) << c.bytes.substr(0, 20);
     }
+}
+
+TEST_F(TextFiles, ReadingGoesOnAfterALineWithANulByte)
+{
+    std::FILE* stream =
+        open_stream(write("nul.txt", std::string("a\0b\0\0c\nnext\n", 11)).c_str(), "r");
+    ASSERT_NE(stream, nullptr);
+    char line[64];
+    EXPECT_EQ(read_text_line(stream, line, sizeof line), TEXT_LINE_ERROR);
+    EXPECT_EQ(read_text_line(stream, line, sizeof line), TEXT_LINE_READ);
+    EXPECT_STREQ(line, "next");
+    EXPECT_EQ(read_text_line(stream, line, sizeof line), TEXT_LINE_END);
+    close_stream(stream);
+}
+
+TEST_F(TextFiles, OnlyRegularFilesAreOpenedForReading)
+{
+    std::string fifo = directory + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::string link = directory + "/zero";
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : {fifo, link, directory}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(open_stream(path.c_str(), "r"), nullptr);
+        EXPECT_EQ(open_binary_file(path.c_str(), 0), -1);
+    }
+    std::string plain = write("plain.txt", "x\n");
+    std::string plain_link = directory + "/plain-link";
+    ASSERT_EQ(symlink(plain.c_str(), plain_link.c_str()), 0);
+    std::FILE* stream = open_stream(plain_link.c_str(), "r");
+    ASSERT_NE(stream, nullptr);
+    close_stream(stream);
+    int descriptor = open_binary_file(plain_link.c_str(), 0);
+    EXPECT_GE(descriptor, 0);
+    close_file(descriptor);
 }
 
 TEST_F(TextFiles, LinesThatJustFitAreTaken)

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -126,4 +128,108 @@ TEST(IniFile, UnwritableOrUnreadablePathsFail)
     file.path = dir + "/missing/sub/x.ini";
     file.lines = {"[S]"};
     EXPECT_EQ(save_ini_file(file), -1);
+}
+
+namespace {
+
+void put_bytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+mode_t mode_of(const std::string& path)
+{
+    return fs::status(path).permissions() == fs::perms::unknown
+               ? 0
+               : static_cast<mode_t>(fs::status(path).permissions()) & 07777;
+}
+
+}  // namespace
+
+TEST(IniFile, FilesThatAreNotPlainOrTooLargeAreRefusedUnread)
+{
+    std::string zero = scratch_path("zero.ini");
+    fs::create_symlink("/dev/zero", zero);
+    std::string fifo = scratch_path("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::string large = scratch_path("large.ini");
+    put_bytes(large, "[S]\nk=1\n" + std::string(ini_file_size_limit, ';'));
+    std::string just_fits = scratch_path("fits.ini");
+    put_bytes(just_fits, "[S]\nk=1\n" + std::string(ini_file_size_limit - 8, ';'));
+
+    for (const std::string& path : {zero, fifo, large}) {
+        SCOPED_TRACE(path);
+        ini_file file;
+        EXPECT_EQ(load_ini_file(&file, path), -1);
+        EXPECT_TRUE(file.lines.empty());
+    }
+    ini_file file;
+    EXPECT_EQ(load_ini_file(&file, just_fits), 0);
+    EXPECT_EQ(read_ini_number(file, "S", "k", 0), 1);
+}
+
+TEST(IniFile, SavingGoesThroughAFreshTemporaryAndKeepsWhatTheFileIs)
+{
+    ini_file profile = profile_of({"[S]", "k=new"});
+    struct Case {
+        const char* name;
+        // Prepares the scene at the INI path; the victim must come out intact.
+        void (*prepare)(const std::string& path, const std::string& victim);
+        int result;
+        std::string content;  // what the INI reads afterwards
+        mode_t mode;
+    } cases[] = {
+        {"temporary name planted as a link",
+         [](const std::string& path, const std::string& victim) {
+             put_bytes(path, "[S]\r\nk=old\r\n");
+             fs::create_symlink(victim, path + ".tmp");
+         },
+         0, "[S]\r\nk=new\r\n", 0644},
+        {"private file",
+         [](const std::string& path, const std::string&) {
+             put_bytes(path, "[S]\r\nk=old\r\n");
+             fs::permissions(path, fs::perms(0600));
+         },
+         0, "[S]\r\nk=new\r\n", 0600},
+        {"read-only file",
+         [](const std::string& path, const std::string&) {
+             put_bytes(path, "[S]\r\nk=old\r\n");
+             fs::permissions(path, fs::perms(0444));
+         },
+         ini_not_writable, "[S]\r\nk=old\r\n", 0444},
+        {"link to the real file",
+         [](const std::string& path, const std::string&) {
+             std::string real = path + ".real";
+             put_bytes(real, "[S]\r\nk=old\r\n");
+             fs::permissions(real, fs::perms(0640));
+             fs::create_symlink(fs::path(real).filename(), path);
+         },
+         0, "[S]\r\nk=new\r\n", 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch_path("saved.ini");
+        fs::remove(path + ".tmp");
+        fs::remove(path + ".real");
+        std::string victim = scratch_path("victim");
+        put_bytes(victim, "precious");
+        c.prepare(path, victim);
+        bool was_link = fs::is_symlink(path);
+
+        profile.path = path;
+        EXPECT_EQ(save_ini_file(profile), c.result);
+        EXPECT_EQ(file_bytes(path), c.content);
+        EXPECT_EQ(mode_of(path), c.mode);
+        EXPECT_EQ(fs::is_symlink(path), was_link);
+        EXPECT_EQ(file_bytes(victim), "precious");
+        // Nothing is left beside the file but what the case put there.
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find("saved.ini.") == 0 &&
+                          entry.path().extension() != ".tmp" &&
+                          entry.path().extension() != ".real",
+                      false)
+                << entry.path();
+        fs::permissions(path, fs::perms(0644));
+        fs::remove(path);
+    }
 }

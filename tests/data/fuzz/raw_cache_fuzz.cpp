@@ -4,7 +4,8 @@
 //
 // Input: one byte choosing the file, one byte of which bit 0 asks for a
 // matching header start (version, counts and sizes, so that mutations reach
-// the pools and records), then the cache's bytes.
+// the pools and records) and bit 1 for a trailer whose hashes match the
+// bytes (so that mutations get past the hash), then the cache's bytes.
 
 #include <cstdlib>
 #include <vector>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cache.assign(start, start + sizeof start);
     }
     cache.insert(cache.end(), data + 2, data + size);
+    if (data[1] & 2) append_cache_trailer(&cache, 0);
 
     int descriptor = fuzz_input_descriptor(cache.data(), cache.size());
     if (descriptor < 0) return 0;
