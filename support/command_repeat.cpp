@@ -1,16 +1,9 @@
 #include "support/command_repeat.h"
 
+#include "support/key_codes.h"
 #include "support/player_link.h"
 
 repeat_buffer_record repeat_buffer;
-
-namespace {
-
-constexpr int LINE_FEED = 10;
-constexpr int CARRIAGE_RETURN = 13;
-constexpr int ESCAPE = 27;
-
-}  // namespace
 
 void push_repeat_value(int value)
 {
@@ -33,7 +26,7 @@ void record_command_for_repeat()
     std::int16_t& command_key = *player_link.command_key;
     int key = command_key;
     // Keys that do nothing must not wipe the command they follow.
-    if (key == ESCAPE || key == ' ' || key == LINE_FEED || key == CARRIAGE_RETURN) return;
+    if (key == ESCAPE_KEY || key == ' ' || key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY) return;
 
     if (key == REPEAT_COMMAND_KEY) {
         repeat_buffer.position = 0;

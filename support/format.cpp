@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/japanese.h"
 #include "support/runtime.h"
 
 format_buffer_record format_buffer = {nullptr, 0};
@@ -19,12 +20,6 @@ constexpr std::size_t initial_static_size = 1024;
 // released while they are read.
 char* static_scratch = nullptr;
 std::size_t static_scratch_size = 0;
-
-bool is_lead_byte(char c)
-{
-    const unsigned char b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 bool is_ascii_letter(char c)
 {
@@ -59,11 +54,12 @@ struct output_cursor {
             in_pair = false;
             return;
         }
-        if (length + 1 >= size || (is_lead_byte(c) && length + 2 >= size)) {
+        const bool lead = is_sjis_lead_byte(static_cast<unsigned char>(c));
+        if (length + 1 >= size || (lead && length + 2 >= size)) {
             full = true;
             return;
         }
-        in_pair = is_lead_byte(c);
+        in_pair = lead;
         out[length++] = c;
     }
 
@@ -79,7 +75,7 @@ void copy_cut_text(char* to, const char* text)
 {
     std::size_t i = 0;
     while (text[i] && i < max_piece_length) {
-        if (is_lead_byte(text[i]) && text[i + 1]) {
+        if (is_sjis_lead_byte(static_cast<unsigned char>(text[i])) && text[i + 1]) {
             if (i + 2 > max_piece_length) break;
             to[i] = text[i];
             to[i + 1] = text[i + 1];

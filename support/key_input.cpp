@@ -5,6 +5,7 @@
 
 #include "support/format.h"
 #include "support/japanese.h"
+#include "support/key_codes.h"
 #include "support/key_queue.h"
 #include "support/keymaps.h"
 #include "support/macros.h"
@@ -24,7 +25,6 @@ bool trigger_mode;
 
 namespace {
 
-constexpr int ESCAPE = 27;
 constexpr int BACK_QUOTE = 96;
 
 // The macro gatherer and the raw reader poll with growing pauses of 10 to
@@ -89,7 +89,7 @@ int read_count(int* count)
     put_line_at("回数: ", 0, 0);
     for (;;) {
         int key = read_key();
-        if (key == 127 || key == 8) {
+        if (key == DELETE_KEY || key == BACKSPACE_KEY) {
             *count /= 10;
         } else if (is_digit_key(key)) {
             if (*count >= 1000) {
@@ -176,7 +176,7 @@ int read_key()
     if (main_terminal == nullptr) {
         // Without a terminal no key can ever come; escape ends any prompt.
         clear_modes();
-        return ESCAPE;
+        return ESCAPE_KEY;
     }
 
     int cursor_was_visible = 0;
@@ -223,7 +223,7 @@ int read_key()
 
         key = read_key_expanding_macros();
         if (key == DISCARDED_KEY) key = 0;
-        if (key == BACK_QUOTE) key = ESCAPE;
+        if (key == BACK_QUOTE) key = ESCAPE_KEY;
         if (trigger_mode && static_cast<signed char>(key) <= 32) {
             key = 0;
             trigger_mode = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/japanese.h"
+#include "support/key_codes.h"
 #include "support/key_input.h"
 #include "support/terminal.h"
 
@@ -11,12 +12,6 @@ namespace {
 constexpr int LINE_COLUMNS = 80;
 constexpr int WHITE = 1;
 constexpr int YELLOW = 11;
-
-constexpr int BACKSPACE = 8;
-constexpr int LINE_FEED = 10;
-constexpr int CARRIAGE_RETURN = 13;
-constexpr int ESCAPE = 27;
-constexpr int DELETE = 127;
 
 bool is_single_byte_character(int key)
 {
@@ -76,13 +71,13 @@ bool edit_text_line(char* buffer, int length)
         }
 
         bool finished = false;
-        if (key == BACKSPACE || key == DELETE) {
+        if (key == BACKSPACE_KEY || key == DELETE_KEY) {
             if (position > 1 && second_half[position - 1]) position--;
             if (position > 0) position--;
-        } else if (key == LINE_FEED || key == CARRIAGE_RETURN) {
+        } else if (key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY) {
             position = writable ? static_cast<int>(std::strlen(buffer)) : 0;
             finished = true;
-        } else if (key == ESCAPE) {
+        } else if (key == ESCAPE_KEY) {
             position = 0;
             finished = true;
         } else if (is_double && position < n - 2) {
@@ -103,5 +98,5 @@ bool edit_text_line(char* buffer, int length)
         show_field(column, row, n, WHITE, writable ? buffer : "");
         if (finished) break;
     }
-    return key != ESCAPE;
+    return key != ESCAPE_KEY;
 }

@@ -6,6 +6,7 @@
 
 #include "support/format.h"
 #include "support/japanese.h"
+#include "support/key_codes.h"
 #include "support/key_input.h"
 #include "support/message_log.h"
 #include "support/option_words.h"
@@ -26,9 +27,6 @@ constexpr int LONGEST_SHOWN = 1000;
 constexpr int MESSAGE_COPY_SIZE = 1024;
 constexpr int FORMATTED_SIZE = 1024;
 constexpr int WHOLE_ROW = 255;
-constexpr int LINE_FEED = 10;
-constexpr int CARRIAGE_RETURN = 13;
-constexpr int ESCAPE = 27;
 
 int active_width()
 {
@@ -64,7 +62,7 @@ void wait_for_more_key(int column)
     for (;;) {
         int key = read_key();
         if (player_link.options[OPT_quick_messages]) break;
-        if (key == LINE_FEED || key == CARRIAGE_RETURN || key == ESCAPE || key == ' ') break;
+        if (key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY || key == ESCAPE_KEY || key == ' ') break;
         alert_with_bell("無効なキーです！");
     }
     erase_terminal_cells(0, 0, WHOLE_ROW);

@@ -6,6 +6,7 @@
 #include "support/command_repeat.h"
 #include "support/format.h"
 #include "support/japanese.h"
+#include "support/key_codes.h"
 #include "support/key_input.h"
 #include "support/line_editor.h"
 #include "support/message_line.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int ESCAPE = 27;
 // Enough to reach the row end of any terminal.
 constexpr int WHOLE_ROW = 255;
 constexpr int QUANTITY_FIELD = 7;
@@ -117,7 +117,7 @@ bool ask_yes_no(const char* question)
     for (;;) {
         key = read_key();
         if (player_link.options[OPT_quick_messages]) break;
-        if (key == ESCAPE || (key != 0 && std::strchr("YyNn", key) != nullptr)) break;
+        if (key == ESCAPE_KEY || (key != 0 && std::strchr("YyNn", key) != nullptr)) break;
         alert_with_bell("無効なキーです！");
     }
 
@@ -131,7 +131,7 @@ bool prompt_for_key(const char* prompt, int* key)
     put_line_at(prompt, 0, 0);
     *key = read_key();
     clear_row(0);
-    return *key != ESCAPE;
+    return *key != ESCAPE_KEY;
 }
 
 void wait_for_any_key(int row)

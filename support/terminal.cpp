@@ -2,17 +2,13 @@
 
 #include <cstring>
 
+#include "support/japanese.h"
 #include "support/runtime.h"
 
 terminal_record* terminal_windows[terminal_window_count] = {};
 terminal_record* active_terminal = nullptr;
 
 namespace {
-
-bool is_lead(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 bool is_tile(unsigned char attribute, unsigned char character)
 {
@@ -262,7 +258,7 @@ int queue_text(int column, int row, int count, int attribute, const char* text)
     }
 
     while (n > 0 && *s && x < t->width) {
-        if (!is_lead(*s) || (a & TILE_CELL_BIT)) {
+        if (!is_sjis_lead_byte(*s) || (a & TILE_CELL_BIT)) {
             if (ap[x] != a || cp[x] != *s || tap[x] || tcp[x]) {
                 ap[x] = a;
                 cp[x] = *s;
@@ -514,7 +510,7 @@ void copy_cell(screen_grid& shown, const screen_grid& current, int row, int x)
 bool starts_pair(const terminal_record* t, int row, int x)
 {
     const screen_grid& g = t->current_grid;
-    return x + 1 < t->width && is_lead(g.character_plane[row][x]) &&
+    return x + 1 < t->width && is_sjis_lead_byte(g.character_plane[row][x]) &&
            g.attribute_plane[row][x] < TILE_CELL_BIT;
 }
 

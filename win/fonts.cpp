@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/japanese.h"
 #include "win/gtk_layer.h"
 
 const char* const stand_in_font_face = "IPAGothic";
@@ -34,7 +35,7 @@ void store_face_name(font_request* request, const std::string& sjis)
     std::size_t keep = 0;
     for (std::size_t i = 0; i < sjis.size();) {
         auto byte = static_cast<unsigned char>(sjis[i]);
-        std::size_t step = ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) ? 2 : 1;
+        std::size_t step = is_sjis_lead_byte(byte) ? 2 : 1;
         if (i + step > sjis.size() || i + step > font_face_size - 1) break;
         i += step;
         keep = i;

@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include "support/japanese.h"
 #include "win/window_procs.h"
 
 namespace {
@@ -297,7 +298,7 @@ std::string convert_text(const char* to, const char* from, const char* text, std
         std::size_t skip = 1;
         if (source_is_sjis) {
             unsigned char c = static_cast<unsigned char>(*in);
-            if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && in_left >= 2) skip = 2;
+            if (is_sjis_lead_byte(c) && in_left >= 2) skip = 2;
         } else {
             unsigned char c = static_cast<unsigned char>(*in);
             while (skip < in_left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80 && c >= 0xC0)

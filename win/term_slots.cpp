@@ -10,6 +10,7 @@
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "screens/option_table.h"
+#include "support/japanese.h"
 #include "support/key_queue.h"
 #include "win/gtk_layer.h"
 #include "win/palette.h"
@@ -34,11 +35,6 @@ constexpr const char* wall_pattern_rows[8] = {
     "........", "###.####", "###.####", "###.####",
     "........", "#######.", "#######.", "#######.",
 };
-
-bool is_lead_byte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 term_window* active_window()
 {
@@ -408,7 +404,7 @@ int draw_text_cells(int column, int row, int count, int colour, const char* byte
         for (int i = 0; i < count;) {
             auto byte = static_cast<unsigned char>(bytes[i]);
             int x = left + i * cell.width;
-            if (is_lead_byte(byte) && i + 1 < count) {
+            if (is_sjis_lead_byte(byte) && i + 1 < count) {
                 show_glyph(cr, window, bytes + i, 2, x + 2 * dx, top + dy);
                 i += 2;
             } else if (byte == 127 && wall_pattern_brush) {

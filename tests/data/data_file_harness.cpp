@@ -125,8 +125,13 @@ std::unique_ptr<parsed_data_file> parse_data_text(const data_file_descriptor& fi
 
 std::unique_ptr<parsed_data_file> parse_data_fixture(const data_file_descriptor& file)
 {
-    std::string path = std::string(TEST_SOURCE_DIR) + "/tests/data/fixtures/" + file.file_name +
-                       ".txt";
+    return parse_data_file_at(file, std::string(TEST_SOURCE_DIR) + "/tests/data/fixtures/" +
+                                        file.file_name + ".txt");
+}
+
+std::unique_ptr<parsed_data_file> parse_data_file_at(const data_file_descriptor& file,
+                                                     const std::string& path)
+{
     auto parsed = std::make_unique<parsed_data_file>();
     std::FILE* stream = open_stream(path.c_str(), "r");
     if (stream == nullptr) {

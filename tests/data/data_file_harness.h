@@ -50,6 +50,9 @@ limits_def character_test_limits();
 std::unique_ptr<parsed_data_file> parse_data_text(const data_file_descriptor& file,
                                                   const std::string& text);
 std::unique_ptr<parsed_data_file> parse_data_fixture(const data_file_descriptor& file);
+// Parses the file at the path; code -1 when it cannot be opened.
+std::unique_ptr<parsed_data_file> parse_data_file_at(const data_file_descriptor& file,
+                                                     const std::string& path);
 
 // Messages go to the log without a terminal ("auto_more"); oldest first.
 void log_messages_quietly();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +18,7 @@
 #include "data/spell_parsers.h"
 #include "data/store_parsers.h"
 #include "data/world_parsers.h"
-#include "support/text_file.h"
+#include "lib/shipped_data.h"
 
 namespace {
 
@@ -39,21 +38,6 @@ constexpr int black_market = 6;
 constexpr std::size_t sidebar_name_bytes = 12;
 constexpr std::size_t history_bytes = 250;
 constexpr std::size_t spell_menu_name_bytes = 30;
-
-std::unique_ptr<parsed_data_file> parse_built(const data_file_descriptor& file)
-{
-    auto parsed = std::make_unique<parsed_data_file>();
-    const std::string path =
-        std::string(TEST_BINARY_DIR) + "/lib/edit/jp/" + file.file_name + ".txt";
-    std::FILE* stream = open_stream(path.c_str(), "r");
-    if (stream == nullptr) {
-        parsed->code = -1;
-        return parsed;
-    }
-    parsed->code = parse_data_stream(file, stream, &parsed->header, parsed->line);
-    close_stream(stream);
-    return parsed;
-}
 
 int flag_bit(const char* const table[32], const char* name)
 {
@@ -84,7 +68,7 @@ protected:
     void SetUp() override
     {
         log_messages_quietly();
-        limits = parse_built(limits_file);
+        limits = parse_shipped(limits_file);
         ASSERT_EQ(limits->code, 0) << "limits.txt must load first: " << limits->line;
         install_test_limits(limits->record<limits_def>(0));
         lim = limits_record;
@@ -94,7 +78,7 @@ protected:
     {
         auto& slot = files[file.file_name];
         if (!slot) {
-            slot = parse_built(file);
+            slot = parse_shipped(file);
             EXPECT_EQ(slot->code, 0) << file.file_name << ".txt: " << slot->line;
         }
         return *slot;
