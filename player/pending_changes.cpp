@@ -1,0 +1,112 @@
+#include "player/pending_changes.h"
+
+#include <cstdint>
+
+#include "game/game_state.h"
+#include "game/pending_change_bits.h"
+#include "game/player_record.h"
+#include "player/bonus_calculation.h"
+#include "screens/option_table.h"
+#include "support/message_line.h"
+#include "support/terminal.h"
+
+namespace {
+
+// Clears the bit and says whether it was set.
+bool take_bit(std::uint32_t& word, std::uint32_t bit)
+{
+    if (!(word & bit)) return false;
+    word &= ~bit;
+    return true;
+}
+
+bool map_may_change()
+{
+    return character_ready && screen_busy_count == 0;
+}
+
+constexpr std::uint32_t status_panel_fields = REDRAW_RACE | REDRAW_TITLE | REDRAW_LEVEL |
+    REDRAW_EXPERIENCE | REDRAW_STATS | REDRAW_ARMOUR | REDRAW_HIT_POINTS | REDRAW_MANA |
+    REDRAW_GOLD | REDRAW_DEPTH | REDRAW_HEALTH_BAR;
+constexpr std::uint32_t status_line_fields = REDRAW_CUT | REDRAW_STUN | REDRAW_HUNGER |
+    REDRAW_BLIND | REDRAW_CONFUSED | REDRAW_AFRAID | REDRAW_POISONED | REDRAW_STATE |
+    REDRAW_SPEED | REDRAW_STUDY;
+
+}  // namespace
+
+void handle_pending_changes()
+{
+    if (player.pending_update) handle_update_flags();
+    if (player.pending_redraw) handle_redraw_flags();
+    if (player.pending_window) handle_window_flags();
+}
+
+void handle_notice_flags()
+{
+    std::uint32_t& word = player.pending_notice;
+    if (!word) return;
+    // The pack workers (stack merging and sorting) join here when the pack
+    // exists; until then the bits are only settled.
+    take_bit(word, NOTICE_COMBINE);
+    take_bit(word, NOTICE_REORDER);
+}
+
+void handle_update_flags()
+{
+    std::uint32_t& word = player.pending_update;
+    if (!word) return;
+
+    if (take_bit(word, UPDATE_BONUSES)) recompute_derived_stats();
+    if (take_bit(word, UPDATE_LIGHT)) recompute_light_radius();
+    if (take_bit(word, UPDATE_HIT_POINTS)) recompute_max_hit_points();
+    if (take_bit(word, UPDATE_MANA)) recompute_max_mana();
+    if (take_bit(word, UPDATE_SPELLS)) recompute_spell_slots();
+    if (take_bit(word, UPDATE_BOOKS)) mark_spell_books();
+
+    if (!map_may_change()) return;
+
+    if (take_bit(word, UPDATE_FORGET_VIEW)) {
+    }
+    if (take_bit(word, UPDATE_VIEW)) {
+    }
+    if (take_bit(word, UPDATE_MONSTER_DISTANCE)) {
+        // One pass with distances also stands for the pass without.
+        word &= ~UPDATE_MONSTER_VISIBILITY;
+    }
+    if (take_bit(word, UPDATE_MONSTER_VISIBILITY)) {
+    }
+    if (take_bit(word, UPDATE_PANEL)) {
+    }
+    if (take_bit(word, UPDATE_ROOM)) {
+    }
+}
+
+void handle_redraw_flags()
+{
+    std::uint32_t& word = player.pending_redraw;
+    if (!word || !map_may_change()) return;
+
+    if (take_bit(word, REDRAW_MAP)) {
+    }
+    if (take_bit(word, REDRAW_STATUS_PANEL)) {
+        // The panel draws every field it holds.
+        word &= ~status_panel_fields;
+    }
+    // The status display's fields join here; until they exist the bits are
+    // only settled, the sidebar-only ones too.
+    word &= ~status_panel_fields;
+    if (take_bit(word, REDRAW_STATUS_LINE)) word &= ~status_line_fields;
+    word &= ~status_line_fields;
+}
+
+void handle_window_flags()
+{
+    std::uint32_t mask = 0;
+    for (int i = 0; i < WINDOW_COUNT && i < terminal_window_count; ++i) {
+        if (terminal_windows[i]) mask |= player_options.window_flags[i];
+    }
+    player.pending_window &= mask;
+    // The sub-window contents join here; until then what an open window
+    // wants is settled without drawing.
+    player.pending_window = 0;
+}
