@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "support/colours.h"
+#include "support/console_text.h"
 #include "support/format.h"
 #include "support/japanese.h"
 #include "support/message_line.h"
@@ -209,10 +211,18 @@ const char* data_file_error_text(int error_code)
 
 void report_data_file_error(const char* file_name, int error_code, const char* line_buffer)
 {
-    show_message_format("'%s.txt'ファイルの %d 行目にエラー", file_name, data_line_number);
-    show_message_format("レコード %d に '%s' のエラーがあります。", data_record_index,
-                        data_file_error_text(error_code));
-    show_message_format("構文 '%s'。", line_buffer);
+    // The same three lines go to the console too: there they stay readable
+    // after the window is gone, and a script that runs the game sees them.
+    const std::string texts[3] = {
+        format_text_static("'%s.txt'ファイルの %d 行目にエラー", file_name, data_line_number),
+        format_text_static("レコード %d に '%s' のエラーがあります。", data_record_index,
+                           data_file_error_text(error_code)),
+        format_text_static("構文 '%s'。", line_buffer),
+    };
+    for (const std::string& text : texts) {
+        write_console_line(text.c_str());
+        show_message(text.c_str());
+    }
     flush_message_line();
     quit_formatted("'%s.txt'ファイルにエラー。", file_name);
 }

@@ -1,5 +1,6 @@
 #include "screens/pref_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,16 @@
 
 misc_glyph_record misc_glyph_table;
 std::uint8_t tval_colours[TVAL_COLOUR_COUNT];
-colour_table_entry colour_table[COLOUR_TABLE_SIZE];
+// The sixteen colours start readable; the rest stay black until a file
+// names them.
+colour_table_entry colour_table[COLOUR_TABLE_SIZE] = {
+    default_colour_values[0],  default_colour_values[1],  default_colour_values[2],
+    default_colour_values[3],  default_colour_values[4],  default_colour_values[5],
+    default_colour_values[6],  default_colour_values[7],  default_colour_values[8],
+    default_colour_values[9],  default_colour_values[10], default_colour_values[11],
+    default_colour_values[12], default_colour_values[13], default_colour_values[14],
+    default_colour_values[15],
+};
 char pref_action_buffer[PREF_ACTION_BUFFER_SIZE];
 bool pick_rule_mode = false;
 
@@ -57,6 +67,25 @@ long read_number(const char* text)
     return std::strtol(text, nullptr, 0);
 }
 
+// A number for a field of low to high: false when it does not fit, so that
+// it never wraps into another value.
+bool read_number_in(const char* text, long low, long high, long* value)
+{
+    errno = 0;
+    long number = std::strtol(text, nullptr, 0);
+    if (errno == ERANGE || number < low || number > high) return false;
+    *value = number;
+    return true;
+}
+
+bool read_byte(const char* text, std::uint8_t* value)
+{
+    long number;
+    if (!read_number_in(text, 0, 255, &number)) return false;
+    *value = static_cast<std::uint8_t>(number);
+    return true;
+}
+
 bool in_range(long index, long count)
 {
     return index >= 0 && index < count;
@@ -67,14 +96,16 @@ long counted(const void* defs, std::uint16_t limits_def::*count)
     return defs && limits_record ? limits_record->*count : 0;
 }
 
-// A zero colour or character leaves the glyph in use alone.
-void set_glyph(std::uint8_t& colour, std::uint8_t& symbol, const char* colour_text,
+// A zero colour or character leaves the glyph in use alone; false (and
+// nothing set) when either is not a byte.
+bool set_glyph(std::uint8_t& colour, std::uint8_t& symbol, const char* colour_text,
                const char* symbol_text)
 {
-    auto new_colour = static_cast<std::uint8_t>(read_number(colour_text));
-    auto new_symbol = static_cast<std::uint8_t>(read_number(symbol_text));
+    std::uint8_t new_colour, new_symbol;
+    if (!read_byte(colour_text, &new_colour) || !read_byte(symbol_text, &new_symbol)) return false;
     if (new_colour) colour = new_colour;
     if (new_symbol) symbol = new_symbol;
+    return true;
 }
 
 int find_named_option(const char* name)
@@ -93,20 +124,17 @@ int apply_glyph_line(char letter, char* text)
     switch (letter) {
     case 'R':
         if (!in_range(index, counted(monster_defs, &limits_def::race_count))) return PREF_LINE_FAULTY;
-        set_glyph(monster_defs[index].colour, monster_defs[index].symbol, field[1], field[2]);
-        return 0;
+        return set_glyph(monster_defs[index].colour, monster_defs[index].symbol, field[1], field[2]) ? 0 : PREF_LINE_FAULTY;
     case 'K':
         if (!in_range(index, counted(object_defs, &limits_def::kind_count))) return PREF_LINE_FAULTY;
-        set_glyph(object_defs[index].colour, object_defs[index].symbol, field[1], field[2]);
-        return 0;
+        return set_glyph(object_defs[index].colour, object_defs[index].symbol, field[1], field[2]) ? 0 : PREF_LINE_FAULTY;
     case 'L':
         if (!in_range(index, counted(flavor_defs, &limits_def::flavor_count))) return PREF_LINE_FAULTY;
-        set_glyph(flavor_defs[index].colour, flavor_defs[index].symbol, field[1], field[2]);
-        return 0;
+        return set_glyph(flavor_defs[index].colour, flavor_defs[index].symbol, field[1], field[2]) ? 0 : PREF_LINE_FAULTY;
     case 'F': {
         if (!in_range(index, counted(terrain_defs, &limits_def::terrain_count))) return PREF_LINE_FAULTY;
         terrain_def& terrain = terrain_defs[index];
-        set_glyph(terrain.colour, terrain.symbol, field[1], field[2]);
+        if (!set_glyph(terrain.colour, terrain.symbol, field[1], field[2])) return PREF_LINE_FAULTY;
         const char* light = field[3];
         if (light[0] == '\0' || light[0] == 'N' || light[0] == 'n')
             terrain.flags2 &= ~terrain_attr_lite_bit;
@@ -114,10 +142,15 @@ int apply_glyph_line(char letter, char* text)
             terrain.flags2 |= terrain_attr_lite_bit;
         return 0;
     }
-    default:  // 'S'
-        misc_glyph_table.colours[index & 0xFF] = static_cast<std::uint8_t>(read_number(field[1]));
-        misc_glyph_table.symbols[index & 0xFF] = static_cast<std::uint8_t>(read_number(field[2]));
+    default: {  // 'S'
+        std::uint8_t entry, colour, symbol;
+        if (!read_byte(field[0], &entry) || !read_byte(field[1], &colour) ||
+            !read_byte(field[2], &symbol))
+            return PREF_LINE_FAULTY;
+        misc_glyph_table.colours[entry] = colour;
+        misc_glyph_table.symbols[entry] = symbol;
         return 0;
+    }
     }
 }
 
@@ -209,14 +242,32 @@ bool follow_include(const char* name)
     return refused;
 }
 
+void report_faulty_line(const char* path, int line_number, int code, const char* line)
+{
+    show_message_format("ファイル'%s'の%d行でエラー番号%dのエラー.", path, line_number, code);
+    show_message_format("('%s'を解析中)", line);
+    show_message(nullptr);
+}
+
 int read_open_pref_file(std::FILE* stream, const char* path)
 {
     char line[PREF_LINE_SIZE];
     int line_number = -1;
     bool skipping = false;
     int result = 0;
-    while (read_text_line(stream, line, sizeof line) == TEXT_LINE_READ) {
+    for (;;) {
+        long before = std::ftell(stream);
+        int status = read_text_line(stream, line, sizeof line);
+        if (status == TEXT_LINE_END) break;
         line_number++;
+        if (status != TEXT_LINE_READ) {
+            // A line the reader cannot take (too long, a NUL byte, a broken
+            // pair) is reported, and the lines after it still count.
+            report_faulty_line(path, line_number, PREF_LINE_FAULTY, line);
+            if (result == 0) result = PREF_LINE_FAULTY;
+            if (std::ferror(stream) || std::ftell(stream) == before) break;
+            continue;
+        }
         if (is_ignored_line(line)) continue;
         if (line[0] == '?' && line[1] == ':') {
             // Conditions do not nest: each replaces the last.
@@ -228,20 +279,18 @@ int read_open_pref_file(std::FILE* stream, const char* path)
         if (skipping) continue;
         if (line[0] == '%' && line[1] == ':') {
             // An included file's own faults do not stop this one; a refused
-            // include is this line's fault.
+            // include (a loop, or too deep) is reported here and skipped.
             if (follow_include(line + 2)) {
-                result = PREF_LINE_FAULTY;
-                break;
+                report_faulty_line(path, line_number, PREF_LINE_FAULTY, line);
+                if (result == 0) result = PREF_LINE_FAULTY;
             }
             continue;
         }
-        result = pick_rule_mode ? add_pick_rule(line) : apply_pref_line(line);
-        if (result != 0) break;
-    }
-    if (result != 0) {
-        show_message_format("ファイル'%s'の%d行でエラー番号%dのエラー.", path, line_number, result);
-        show_message_format("('%s'を解析中)", line);
-        show_message(nullptr);
+        int code = pick_rule_mode ? add_pick_rule(line) : apply_pref_line(line);
+        if (code != 0) {
+            report_faulty_line(path, line_number, code, line);
+            return code;
+        }
     }
     return result;
 }
@@ -299,8 +348,12 @@ int apply_pref_line(const char* line)
     case 'E': {
         char* field[2];
         if (split_pref_fields(text, 2, field) != 2) return PREF_LINE_FAULTY;
-        auto colour = static_cast<std::uint8_t>(read_number(field[1]));
-        if (colour) tval_colours[read_number(field[0]) & 0x7F] = colour;
+        long item_class;
+        std::uint8_t colour;
+        if (!read_number_in(field[0], 0, TVAL_COLOUR_COUNT - 1, &item_class) ||
+            !read_byte(field[1], &colour))
+            return PREF_LINE_FAULTY;
+        if (colour) tval_colours[item_class] = colour;
         return 0;
     }
     case 'A':
@@ -317,11 +370,10 @@ int apply_pref_line(const char* line)
     case 'V': {
         char* field[5];
         if (split_pref_fields(text, 5, field) != 5) return PREF_LINE_FAULTY;
-        colour_table_entry& entry = colour_table[read_number(field[0]) & 0xFF];
-        entry.palette_index = static_cast<std::uint8_t>(read_number(field[1]));
-        entry.red = static_cast<std::uint8_t>(read_number(field[2]));
-        entry.green = static_cast<std::uint8_t>(read_number(field[3]));
-        entry.blue = static_cast<std::uint8_t>(read_number(field[4]));
+        std::uint8_t bytes[5];
+        for (int i = 0; i < 5; i++)
+            if (!read_byte(field[i], &bytes[i])) return PREF_LINE_FAULTY;
+        colour_table[bytes[0]] = {bytes[1], bytes[2], bytes[3], bytes[4]};
         return 0;
     }
     case 'X':
@@ -363,9 +415,12 @@ int read_pref_file_at(const char* path)
 int apply_pref_file(const char* name)
 {
     pick_rule_mode = false;
+    // Each copy is applied on its own: a fault in the shipped file must not
+    // cost the player their own settings.
     int system_copy = read_from_directory(pref_dir, name);
-    if (system_copy > 0) return system_copy;
+    pick_rule_mode = false;
     int user_copy = read_from_directory(user_dir, name);
+    if (system_copy > 0) return system_copy;
     if (user_copy > 0) return user_copy;
     return system_copy == 0 || user_copy == 0 ? 0 : PREF_FILE_MISSING;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/colours.h"
+
 // Preference files: user-editable text files of one-letter lines that set
 // glyphs, colours, keymaps, macros, options, window contents, message
 // colours and inscriptions, with "?:" conditions (screens/pref_conditions.h)
@@ -22,12 +24,9 @@ struct misc_glyph_record {
 };
 static_assert(sizeof(misc_glyph_record) == 512);
 
-struct colour_table_entry {
-    std::uint8_t palette_index;
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
+// Palette index, red, green, blue; entries 0 to 15 start with the built-in
+// default_colour_values.
+using colour_table_entry = colour_value;
 static_assert(sizeof(colour_table_entry) == 4);
 
 extern misc_glyph_record misc_glyph_table;
@@ -45,12 +44,14 @@ inline constexpr int PREF_FILE_MISSING = -1;
 inline constexpr int PREF_LINE_FAULTY = 1;
 
 // Nested includes stop at this many files open at once; an include of a file
-// already being read is refused at once.  Either makes the "%:" line faulty.
+// already being read is refused at once.  Either makes the "%:" line faulty:
+// it is reported and the including file goes on.
 inline constexpr int PREF_INCLUDE_DEPTH_MAX = 16;
 
-// Reads name from the pref directory, then (unless that stopped at a faulty
-// line, whose code it returns) from the user directory.  0 when either copy
-// was read to the end and the other was missing or read as well; -1 when
+// Reads name from the pref directory, then from the user directory, each
+// copy on its own (a fault in one never skips the other).  The first
+// copy's error code when it had one, else the second's; 0 when either copy
+// was read without fault and the other was missing or read as well; -1 when
 // neither exists.  Leaves rule mode.
 int apply_pref_file(const char* name);
 
@@ -58,11 +59,16 @@ int apply_pref_file(const char* name);
 int apply_pick_rule_file(const char* name);
 
 // Reads one file.  A faulty line stops it, with two messages naming the path,
-// the line (counted from 0) and the code, and the line itself.
+// the line (counted from 0) and the code, and the line itself.  A line the
+// reader cannot take (too long, a NUL byte, a broken double-byte pair) and a
+// refused include are reported the same way, and reading goes on; the
+// result is then 1 unless a faulty line stopped the file.
 int read_pref_file_at(const char* path);
 
 // One preference line: 0 when applied or ignored (empty, blank-led or "#"
-// lines too), 1 when malformed, out of range or of an unknown letter.
+// lines too), 1 when malformed, out of range or of an unknown letter.  A
+// number that does not fit its field (a colour, character or table entry
+// outside 0-255, an item class outside 0-127) is out of range, never wrapped.
 int apply_pref_line(const char* line);
 
 // Cuts text in place at ":" and "/" into at most n fields, the last keeping

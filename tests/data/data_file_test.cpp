@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "data_file_harness.h"
@@ -356,7 +357,13 @@ void report_bad_flag_line()
 
 TEST(DataFileReportDeathTest, ThreeMessagesThenTheQuitText)
 {
-    EXPECT_EXIT(report_bad_flag_line(), ::testing::ExitedWithCode(0), "");
+    // The messages also reach the console, in UTF-8, with the line number.
+    const std::string console = reinterpret_cast<const char*>(
+        u8"'terrain.txt'ファイルの 7 行目にエラー\n"
+        u8"レコード 3 に 'おかしなフラグ存在' のエラーがあります。\n"
+        u8"構文 'F:WALL|BOGUS'。\n");
+    EXPECT_EXIT(report_bad_flag_line(), ::testing::ExitedWithCode(0),
+                ::testing::HasSubstr(console));
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ TEST_F(PrefLineTest, SetsTheGlyphsOfRacesKindsTerrainsAndFlavors)
         {"K:3:012:9", 0, 3, 10, 9},
         {"K:0x3:0:65", 0, 3, 10, 'A'},
         {"K:4:2:2", 1, 3, 10, 'A'},
-        {"K:1:256:0", 0, 1, 1, 'k'},     // a colour that is zero as a byte
+        {"K:1:256:0", 1, 1, 1, 'k'},     // a colour past a byte is no colour
+        {"K:1:6:-1", 1, 1, 1, 'k'},
+        {"R:1:4:99999999999999999999", 1, 1, 4, 'A'},
         {"K:1:6:67:extra", 0, 1, 6, 'C'},
         {"F:2:6:67:y", 0, 2, 6, 'C'},
         {"F:2:7:68", 1, 2, 6, 'C'},      // the light flag is required
@@ -236,26 +238,45 @@ TEST_F(PrefLineTest, TerrainLightFlagIsClearedOnlyByEmptyOrN)
 TEST_F(PrefLineTest, FillsTheMiscGlyphsItemClassColoursAndColourTable)
 {
     misc_glyph_table.symbols[0x30] = '*';
-    EXPECT_EQ(apply_pref_line("S:0x130:7:0"), 0);  // the entry wraps at 256
+    EXPECT_EQ(apply_pref_line("S:0x30:7:0"), 0);
     EXPECT_EQ(misc_glyph_table.colours[0x30], 7);
     EXPECT_EQ(misc_glyph_table.symbols[0x30], 0);  // zero included
-    EXPECT_EQ(apply_pref_line("S:-1:2:42"), 0);
+    EXPECT_EQ(apply_pref_line("S:255:2:42"), 0);
     EXPECT_EQ(misc_glyph_table.colours[255], 2);
     EXPECT_EQ(apply_pref_line("S:1:2"), 1);
 
-    EXPECT_EQ(apply_pref_line("E:0x85:3"), 0);  // the class wraps at 128
+    EXPECT_EQ(apply_pref_line("E:5:3"), 0);
     EXPECT_EQ(tval_colours[5], 3);
     EXPECT_EQ(apply_pref_line("E:5:0"), 0);
     EXPECT_EQ(tval_colours[5], 3);
     EXPECT_EQ(apply_pref_line("E:5"), 1);
 
-    EXPECT_EQ(apply_pref_line("V:0x101:0x10:1:2:0xFF"), 0);
+    EXPECT_EQ(apply_pref_line("V:1:0x10:1:2:0xFF"), 0);
     EXPECT_EQ(colour_table[1].palette_index, 0x10);
     EXPECT_EQ(colour_table[1].red, 1);
     EXPECT_EQ(colour_table[1].green, 2);
     EXPECT_EQ(colour_table[1].blue, 0xFF);
     EXPECT_EQ(apply_pref_line("V:2:1:2:3"), 1);
     EXPECT_EQ(colour_table[2].palette_index, 0);
+}
+
+TEST_F(PrefLineTest, NumbersThatDoNotFitTheirFieldAreErrorsNotWrapped)
+{
+    misc_glyph_table.colours[0x30] = 9;
+    tval_colours[5] = 9;
+    colour_table[1] = {1, 2, 3, 4};
+    const char* const lines[] = {
+        "S:0x130:7:0", "S:-1:2:42",  "S:1:256:0",  "S:1:0:-1",  "E:0x85:3",  "E:-1:3",
+        "E:5:256",     "V:-255:0:0:0:0", "V:0x101:0:0:0:0", "V:1:256:0:0:0", "V:1:0:0:0:-1",
+        "V:1:0:0:0:99999999999999999999",
+    };
+    for (const char* line : lines) EXPECT_EQ(apply_pref_line(line), 1) << line;
+    EXPECT_EQ(misc_glyph_table.colours[0x30], 9);
+    EXPECT_EQ(misc_glyph_table.colours[255], 0);
+    EXPECT_EQ(tval_colours[5], 9);
+    EXPECT_EQ(colour_table[1].palette_index, 1);
+    EXPECT_EQ(colour_table[1].red, 2);
+    EXPECT_EQ(colour_table[1].blue, 4);
 }
 
 TEST_F(PrefLineTest, BindsTheActionBufferToMacrosAndKeymaps)
@@ -445,17 +466,17 @@ TEST_F(PrefFileTest, ConditionsSkipUntilTheNextConditionLine)
     EXPECT_EQ(kind_colours(), (std::vector<int>{1, 1, 12, 9}));
 }
 
-TEST_F(PrefFileTest, AFileThatIncludesItselfEndsWithAnError)
+TEST_F(PrefFileTest, ARefusedIncludeIsReportedAndTheLinesAfterItStillApply)
 {
     EXPECT_EQ(apply_pref_file("self.prf"), 1);
-    EXPECT_EQ(kind_colours(), (std::vector<int>{1, 7, 1, 1}));
+    EXPECT_EQ(kind_colours(), (std::vector<int>{1, 7, 8, 1}));
     EXPECT_EQ(messages(), fault_report(pref_dir + "/self.prf", 1, 1, "%:self.prf"));
 }
 
 TEST_F(PrefFileTest, ALoopOfIncludesIsCutWhereItCloses)
 {
     EXPECT_EQ(apply_pref_file("ring_a.prf"), 0);
-    EXPECT_EQ(kind_colours(), (std::vector<int>{1, 7, 8, 9}));
+    EXPECT_EQ(kind_colours(), (std::vector<int>{1, 10, 8, 9}));
     EXPECT_EQ(messages(), fault_report(pref_dir + "/ring_b.prf", 1, 1, "%:ring_a.prf"));
 }
 
@@ -464,6 +485,17 @@ TEST_F(PrefFileTest, AnIncludedFilesFailureDoesNotStopTheIncludingFile)
     EXPECT_EQ(apply_pref_file("outer.prf"), 0);
     EXPECT_EQ(kind_colours(), (std::vector<int>{1, 7, 8, 1}));
     EXPECT_EQ(messages(), fault_report(pref_dir + "/faulty_inner.prf", 1, 1, "K:99:1:1"));
+}
+
+TEST_F(PrefFileTest, LinesTheReaderCannotTakeAreReportedAndReadingGoesOn)
+{
+    // A line of 1100 bytes and one with a NUL byte, between good lines.
+    EXPECT_EQ(apply_pref_file("unreadable.prf"), 1);
+    EXPECT_EQ(kind_colours(), (std::vector<int>{1, 7, 1, 9}));
+    std::vector<std::string> expected = fault_report(pref_dir + "/unreadable.prf", 1, 1, "");
+    std::vector<std::string> second = fault_report(pref_dir + "/unreadable.prf", 2, 1, "");
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(messages(), expected);
 }
 
 TEST_F(PrefFileTest, ReadsThePrefDirectoryThenTheUserDirectory)
@@ -477,7 +509,7 @@ TEST_F(PrefFileTest, ReadsThePrefDirectoryThenTheUserDirectory)
         {"both.prf", 0, {1, 4, 6, 1}},           // the user copy wins
         {"user_only.prf", 0, {1, 7, 1, 1}},
         {"fourth_line.prf", 1, {1, 4, 5, 1}},    // no user copy, faulty line
-        {"broken_system.prf", 1, {1, 1, 1, 1}},  // a faulty pref copy stops both
+        {"broken_system.prf", 1, {1, 7, 1, 1}},  // each copy on its own
         {"user_faulty.prf", 1, {1, 7, 8, 1}},
         {"no_such_file.prf", -1, {1, 1, 1, 1}},
     };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,3 +108,24 @@ TEST(GammaRamp, ExtremeGammaStaysInRange)
 }
 
 }  // namespace
+
+TEST(Colours, BuiltInDefaultsShowEveryColourButDarkOnBlack)
+{
+    // The screens drawn before any preference file is read use these.
+    for (int i = 0; i < colour_count; i++) {
+        SCOPED_TRACE(i);
+        const colour_value& c = default_colour_values[i];
+        int brightest = std::max({c.red, c.green, c.blue});
+        if (i == 0)
+            EXPECT_EQ(brightest, 0);
+        else
+            EXPECT_GE(brightest, 64);
+        for (int j = 0; j < i; j++) {
+            const colour_value& d = default_colour_values[j];
+            EXPECT_FALSE(c.red == d.red && c.green == d.green && c.blue == d.blue) << j;
+        }
+    }
+    EXPECT_EQ(default_colour_values[1].red + default_colour_values[1].green +
+                  default_colour_values[1].blue,
+              3 * 255);  // white is white
+}
