@@ -43,6 +43,8 @@ bool is_daytime()
     return game_turn % 100000 < 50000;
 }
 
+// Remembering and redrawing the grid belong to the map display, which
+// has not landed yet; this is where they are called from.
 void show_grid_change(int y, int x)
 {
     (void)y;
@@ -307,6 +309,8 @@ void apply_grid_action(int y, int x, int action)
     int terrain = grid_terrain[y][x];
     int result = lookup_terrain_transition(terrain, action);
     if (result == terrain) {
+        // The concrete trap or door is chosen by the trap and door
+        // placement, which has not landed yet.
         if (terrain_has(terrain, TF_PICK_TRAP)) {
         } else if (terrain_has(terrain, TF_PICK_DOOR)) {
         } else {
