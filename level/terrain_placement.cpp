@@ -1,5 +1,7 @@
 #include "level/terrain_placement.h"
 
+#include <initializer_list>
+
 #include "data/allocation_tables.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
