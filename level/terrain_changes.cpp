@@ -12,6 +12,7 @@
 #include "level/level_grids.h"
 #include "level/level_summary.h"
 #include "level/terrain_flags.h"
+#include "level/terrain_placement.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
 #include "screens/option_table.h"
@@ -309,10 +310,10 @@ void apply_grid_action(int y, int x, int action)
     int terrain = grid_terrain[y][x];
     int result = lookup_terrain_transition(terrain, action);
     if (result == terrain) {
-        // The concrete trap or door is chosen by the trap and door
-        // placement, which has not landed yet.
         if (terrain_has(terrain, TF_PICK_TRAP)) {
+            choose_trap_at(y, x);
         } else if (terrain_has(terrain, TF_PICK_DOOR)) {
+            choose_door_at(y, x);
         } else {
             return;
         }

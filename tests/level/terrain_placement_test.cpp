@@ -10,6 +10,7 @@
 #include "level/level_grids.h"
 #include "level/level_rooms.h"
 #include "level/level_summary.h"
+#include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
@@ -233,6 +234,20 @@ TEST_F(TerrainPlacement, DoorsOfEachVariant)
     EXPECT_NEAR(any[TERRAIN_BROKEN_DOOR], 400, 80);
     EXPECT_NEAR(any[TERRAIN_SECRET_DOOR], 800, 100);
     EXPECT_NEAR(any[TERRAIN_CLOSED_DOOR] + any[LOCKED_DOOR], 1600, 120);
+}
+
+TEST_F(TerrainPlacement, AnActionThatKeepsAPlaceholderMakesItConcrete)
+{
+    // Neither placeholder has a transition for the action, so it stays
+    // itself and is resolved.
+    world.fill_rect(10, 10, 10, 11, W_FLOOR);
+    grid_terrain[10][10] = TERRAIN_TRAP_MARKER;
+    grid_terrain[10][11] = DOOR_MARKER;
+    apply_grid_action(10, 10, TF_DISARM);
+    apply_grid_action(10, 11, TF_OPEN);
+    EXPECT_TRUE(terrain_has(grid_terrain[10][10], TF_TRAP));
+    EXPECT_FALSE(terrain_has(grid_terrain[10][10], TF_PICK_TRAP));
+    EXPECT_EQ(grid_terrain[10][11], STUCK_DOOR);
 }
 
 TEST_F(TerrainPlacement, TrapsAndChestsOnlyOnFreeFloor)
