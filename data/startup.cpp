@@ -13,6 +13,7 @@
 #include "data/store_parsers.h"
 #include "data/world_parsers.h"
 #include "game/player_record.h"
+#include "level/field_of_view.h"
 #include "level/level_grids.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
@@ -294,6 +295,7 @@ int allocate_game_arrays()
     init_message_log();
 
     allocate_level_grids();
+    build_view_table();
 
     allocate_item_list(limits_record->item_list_size);
     allocate_monster_list(limits_record->monster_list_size);

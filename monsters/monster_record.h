@@ -25,6 +25,8 @@ inline constexpr std::uint16_t MARK_PUSHED = 0x0400;
 // Race flags this record reads.
 inline constexpr std::uint32_t race_flag1_unique = 1u << 0;
 inline constexpr std::uint32_t race_flag1_questor = 1u << 1;
+inline constexpr std::uint32_t race_flag1_char_clear = 1u << 4;
+inline constexpr std::uint32_t race_flag1_attr_clear = 1u << 6;
 inline constexpr std::uint32_t race_flag1_attr_multi = 1u << 7;
 inline constexpr std::uint32_t race_flag1_attr_metal = 1u << 12;
 inline constexpr std::uint32_t race_flag2_has_lite = 1u << 3;

@@ -47,8 +47,6 @@ colour_reference colour_references[256];
 std::uint8_t palette_indexes[256];
 int gamma_setting = 0;
 
-bool double_tile = false;
-bool big_tile = false;
 bool low_priority = false;
 
 const char* const default_font_name = "ＭＳ ゴシック";

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "level/display_modes.h"
 #include "support/terminal.h"
 
 // The windowed front end: the eight windows, the paths of the library tree
@@ -115,9 +116,8 @@ extern colour_reference colour_references[256];
 extern std::uint8_t palette_indexes[256];
 extern int gamma_setting;
 
-// Tile doubling (INI "Dbltile" and "Bigtile", menu 408 and 409).
-extern bool double_tile;
-extern bool big_tile;
+// Tile doubling (INI "Dbltile" and "Bigtile", menu 408 and 409):
+// `double_tile` and `big_tile` of level/display_modes.h.
 // The process runs at idle priority (menu 420).
 extern bool low_priority;
 

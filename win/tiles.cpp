@@ -15,7 +15,6 @@ const graphics_mode_row graphics_modes[graphics_mode_count] = {
 };
 
 int graphics_mode = 2;
-int graphics_mode_active = 0;
 int tile_source_size = 0;
 bool tile_mask_in_use = false;
 dib_image tile_image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/display_modes.h"
 #include "win/bitmaps.h"
 
 // The graphics modes and the tile set of the one in effect.
@@ -18,7 +19,7 @@ struct graphics_mode_row {
 extern const graphics_mode_row graphics_modes[graphics_mode_count];
 
 extern int graphics_mode;          // wanted (INI "Graphics"), 0 to 4
-extern int graphics_mode_active;   // in effect
+// in effect: `graphics_mode_active` of level/display_modes.h
 extern int tile_source_size;       // pixels of one tile of the loaded set
 extern bool tile_mask_in_use;
 extern dib_image tile_image;
