@@ -22,11 +22,11 @@ std::uint8_t shimmer_pass_pending = 0;
 
 namespace {
 
-constexpr int longest_list = 32767;
+constexpr int LONGEST_LIST = 32767;
 
 // From this pass on every monster is a candidate, so a pass that removes
 // nothing means the squeeze can make no more progress.
-constexpr int every_monster_open_pass = 1000;
+constexpr int EVERY_MONSTER_OPEN_PASS = 1000;
 
 bool is_list_index(int index)
 {
@@ -104,7 +104,7 @@ void settle_arrival(int occupant, int y, int x, int old_y, int old_x)
 void allocate_monster_list(int size)
 {
     free_monster_list();
-    if (size > longest_list) size = longest_list;
+    if (size > LONGEST_LIST) size = LONGEST_LIST;
     if (size > 0) {
         monster_list =
             static_cast<monster*>(allocate_memory(sizeof(monster) * static_cast<std::size_t>(size)));
@@ -243,7 +243,7 @@ void squeeze_monster_list(int count)
 
             int survival = 90;
             std::uint32_t flags1 = race != nullptr ? race->flags1 : 0;
-            if ((flags1 & race_flag1_questor) && pass < every_monster_open_pass) survival = 100;
+            if ((flags1 & race_flag1_questor) && pass < EVERY_MONSTER_OPEN_PASS) survival = 100;
             if (flags1 & race_flag1_unique) survival = 99;
             if (static_cast<int>(random_below(100)) < survival) continue;
 
@@ -252,7 +252,7 @@ void squeeze_monster_list(int count)
         }
         removed += removed_in_pass;
         if (!saw_live) break;
-        if (pass >= every_monster_open_pass && removed_in_pass == 0) break;
+        if (pass >= EVERY_MONSTER_OPEN_PASS && removed_in_pass == 0) break;
     }
 
     for (int j = monster_list_top - 1; j >= 1; j--) {

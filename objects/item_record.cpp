@@ -22,11 +22,11 @@ std::int16_t item_count = 0;
 namespace {
 
 // Indexes are 16-bit throughout the records.
-constexpr int longest_list = 32767;
+constexpr int LONGEST_LIST = 32767;
 
 // From this pass on every item is a candidate, so a pass that removes
 // nothing means the squeeze can make no more progress.
-constexpr int every_item_open_pass = 1000;
+constexpr int EVERY_ITEM_OPEN_PASS = 1000;
 
 bool is_list_index(int index)
 {
@@ -65,7 +65,7 @@ std::int16_t* chain_head_of(const item& object)
 void allocate_item_list(int size)
 {
     free_item_list();
-    if (size > longest_list) size = longest_list;
+    if (size > LONGEST_LIST) size = LONGEST_LIST;
     if (size > 0) {
         item_list = static_cast<item*>(allocate_memory(sizeof(item) * static_cast<std::size_t>(size)));
         std::memset(item_list, 0, sizeof(item) * static_cast<std::size_t>(size));
@@ -240,7 +240,7 @@ void squeeze_item_list(int count)
             }
             int near = 100 - 5 * pass;
             if (near > 0 && grid_distance(player.grid_y, player.grid_x, y, x) < near) continue;
-            if (object.name1 != 0 && pass < every_item_open_pass) continue;
+            if (object.name1 != 0 && pass < EVERY_ITEM_OPEN_PASS) continue;
             if (random_below(100) < 90) continue;
 
             remove_listed_item(i);
@@ -248,7 +248,7 @@ void squeeze_item_list(int count)
         }
         removed += removed_in_pass;
         if (!saw_live) break;
-        if (pass >= every_item_open_pass && removed_in_pass == 0) break;
+        if (pass >= EVERY_ITEM_OPEN_PASS && removed_in_pass == 0) break;
     }
 
     for (int j = item_list_top - 1; j >= 1; j--) {

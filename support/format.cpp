@@ -10,10 +10,10 @@ format_buffer_record format_buffer = {nullptr, 0};
 
 namespace {
 
-constexpr std::size_t default_output_size = 32767;
-constexpr std::size_t max_directive_length = 100;
-constexpr std::size_t max_piece_length = 1023;
-constexpr std::size_t initial_static_size = 1024;
+constexpr std::size_t DEFAULT_OUTPUT_SIZE = 32767;
+constexpr std::size_t MAX_DIRECTIVE_LENGTH = 100;
+constexpr std::size_t MAX_PIECE_LENGTH = 1023;
+constexpr std::size_t INITIAL_STATIC_SIZE = 1024;
 
 // format_text_static formats here first so that its arguments may point into
 // format_buffer itself (the previous result) without being overwritten or
@@ -69,14 +69,14 @@ struct output_cursor {
     }
 };
 
-// Copies at most max_piece_length bytes of text, without splitting a
+// Copies at most MAX_PIECE_LENGTH bytes of text, without splitting a
 // double-byte character at the cut.
 void copy_cut_text(char* to, const char* text)
 {
     std::size_t i = 0;
-    while (text[i] && i < max_piece_length) {
+    while (text[i] && i < MAX_PIECE_LENGTH) {
         if (is_sjis_lead_byte(static_cast<unsigned char>(text[i])) && text[i + 1]) {
-            if (i + 2 > max_piece_length) break;
+            if (i + 2 > MAX_PIECE_LENGTH) break;
             to[i] = text[i];
             to[i + 1] = text[i + 1];
             i += 2;
@@ -119,7 +119,7 @@ std::size_t format_into(char* out, std::size_t size, const char* format, std::va
 {
     *cut = false;
     if (!out) return 0;
-    if (size == 0) size = default_output_size;
+    if (size == 0) size = DEFAULT_OUTPUT_SIZE;
     if (!format) format = "";
 
     output_cursor cursor{out, size};
@@ -141,7 +141,7 @@ std::size_t format_into(char* out, std::size_t size, const char* format, std::va
             continue;
         }
 
-        char directive[max_directive_length + 1];
+        char directive[MAX_DIRECTIVE_LENGTH + 1];
         std::size_t length = 0;
         bool capitalise = false;
         char conversion = 0;
@@ -164,12 +164,12 @@ std::size_t format_into(char* out, std::size_t size, const char* format, std::va
                 char digits[16];
                 std::snprintf(digits, sizeof digits, "%d", value);
                 for (const char* d = digits; *d; d++) {
-                    if (length >= max_directive_length) return fail_empty(out, cursor.length);
+                    if (length >= MAX_DIRECTIVE_LENGTH) return fail_empty(out, cursor.length);
                     directive[length++] = *d;
                 }
                 continue;
             }
-            if (length >= max_directive_length) return fail_empty(out, cursor.length);
+            if (length >= MAX_DIRECTIVE_LENGTH) return fail_empty(out, cursor.length);
             directive[length++] = c;
             if (is_ascii_letter(c) && c != 'l') conversion = c;
         }
@@ -188,7 +188,7 @@ std::size_t format_into(char* out, std::size_t size, const char* format, std::va
             directive[length] = '\0';
         }
 
-        char piece[max_piece_length + 1];
+        char piece[MAX_PIECE_LENGTH + 1];
         int produced = 0;
         switch (conversion) {
         case 'd':
@@ -220,7 +220,7 @@ std::size_t format_into(char* out, std::size_t size, const char* format, std::va
             break;
         case 's': {
             const char* text = va_arg(args, const char*);
-            char cut_text[max_piece_length + 1];
+            char cut_text[MAX_PIECE_LENGTH + 1];
             copy_cut_text(cut_text, text ? text : "");
             produced = std::snprintf(piece, sizeof piece, directive, cut_text);
             break;
@@ -273,7 +273,7 @@ std::size_t format_text(char* out, std::size_t size, const char* format, ...)
 const char* format_text_static_args(const char* format, std::va_list args)
 {
     if (!format_buffer.text) {
-        format_buffer.size = initial_static_size;
+        format_buffer.size = INITIAL_STATIC_SIZE;
         format_buffer.text = allocate_zeroed(format_buffer.size);
     }
     if (!format) return format_buffer.text;

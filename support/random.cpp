@@ -47,10 +47,10 @@ const std::uint16_t normal_table[normal_table_size] = {
 
 namespace {
 
-constexpr std::uint32_t lcg_multiplier = 1103515245u;
-constexpr std::uint32_t lcg_increment = 12345u;
-constexpr std::uint32_t raw_range = 0x10000000u;  // draws carry 28 bits
-constexpr std::uint32_t negative_count = 0x80000000u;
+constexpr std::uint32_t LCG_MULTIPLIER = 1103515245u;
+constexpr std::uint32_t LCG_INCREMENT = 12345u;
+constexpr std::uint32_t RAW_RANGE = 0x10000000u;  // draws carry 28 bits
+constexpr std::uint32_t NEGATIVE_COUNT = 0x80000000u;
 
 // One step of the additive generator; returns the word it wrote.
 std::uint32_t step_additive()
@@ -67,7 +67,7 @@ std::uint32_t step_additive()
 std::uint32_t draw_raw()
 {
     if (random_state.quick_mode) {
-        random_state.quick_state = random_state.quick_state * lcg_multiplier + lcg_increment;
+        random_state.quick_state = random_state.quick_state * LCG_MULTIPLIER + LCG_INCREMENT;
         return random_state.quick_state >> 4;
     }
     return step_additive() >> 4;
@@ -87,7 +87,7 @@ void seed_random(std::uint32_t seed)
     random_state.additive_table[0] = seed;
     for (int i = 1; i < random_table_size; i++) {
         random_state.additive_table[i] =
-            random_state.additive_table[i - 1] * lcg_multiplier + lcg_increment;
+            random_state.additive_table[i - 1] * LCG_MULTIPLIER + LCG_INCREMENT;
     }
     random_state.additive_index = 0;
     for (int i = 0; i < 630; i++) step_additive();
@@ -95,11 +95,11 @@ void seed_random(std::uint32_t seed)
 
 std::uint32_t random_below(std::uint32_t n)
 {
-    if (n < 2 || n >= negative_count) return 0;
+    if (n < 2 || n >= NEGATIVE_COUNT) return 0;
 
     // Above 2^28 the quotient would be 0; the whole 28-bit range is then
     // the best the generator can give, and every value of it is below n.
-    std::uint32_t d = raw_range / n;
+    std::uint32_t d = RAW_RANGE / n;
     if (d == 0) d = 1;
 
     for (;;) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int sample_rate = 22050;
+constexpr int SAMPLE_RATE = 22050;
 
 // The events in message-type order (type 0 has none).
 const char* const event_names[] = {
@@ -42,7 +42,7 @@ struct noise_source {
 
 int count_of(double seconds)
 {
-    return static_cast<int>(seconds * sample_rate);
+    return static_cast<int>(seconds * SAMPLE_RATE);
 }
 
 // Adds a tone gliding from f1 to f2 Hz, starting at start seconds, with a
@@ -56,8 +56,8 @@ void add_tone(samples& s, double start, double length, double f1, double f2, dou
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / n;
         double f = f1 + (f2 - f1) * t;
-        phase += 2 * M_PI * f / sample_rate;
-        double envelope = std::min(1.0, i / (0.005 * sample_rate)) * std::exp(-decay * t);
+        phase += 2 * M_PI * f / SAMPLE_RATE;
+        double envelope = std::min(1.0, i / (0.005 * SAMPLE_RATE)) * std::exp(-decay * t);
         double v = 0;
         for (int h = 1; h <= harmonics; ++h) v += std::sin(phase * h) / h;
         s[from + i] += volume * envelope * v;
@@ -75,7 +75,7 @@ void add_noise(samples& s, double start, double length, double volume, double de
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / n;
         low = low * smooth + rng.next() * (1 - smooth);
-        double envelope = std::min(1.0, i / (0.003 * sample_rate)) * std::exp(-decay * t);
+        double envelope = std::min(1.0, i / (0.003 * SAMPLE_RATE)) * std::exp(-decay * t);
         s[from + i] += volume * envelope * low * (1.0 + smooth * 3);
     }
 }
@@ -86,7 +86,7 @@ void add_pluck(samples& s, double start, double length, double frequency, double
 {
     int from = count_of(start), n = count_of(length);
     if (static_cast<int>(s.size()) < from + n) s.resize(from + n, 0.0);
-    int period = std::max(2, static_cast<int>(sample_rate / frequency));
+    int period = std::max(2, static_cast<int>(SAMPLE_RATE / frequency));
     std::vector<double> line(period);
     noise_source rng{seed};
     for (double& v : line) v = rng.next();
@@ -134,7 +134,7 @@ samples make_event_sound(const std::string& event, double pitch)
         for (int i = 0; i < n; ++i) {
             double t = static_cast<double>(i) / n;
             double f = (300 + 1500 * t * t) * p * (1 + 0.08 * std::sin(2 * M_PI * 30 * t));
-            phase += 2 * M_PI * f / sample_rate;
+            phase += 2 * M_PI * f / SAMPLE_RATE;
             s[i] = 0.3 * std::sin(phase) * std::sin(M_PI * t);
         }
     } else if (event == "shoot") {
@@ -172,7 +172,7 @@ samples make_event_sound(const std::string& event, double pitch)
         for (int i = 0; i < n; ++i) {
             double t = static_cast<double>(i) / n;
             double f = (260 + 160 * t + 40 * std::sin(2 * M_PI * 9 * t)) * p;
-            phase += 2 * M_PI * f / sample_rate;
+            phase += 2 * M_PI * f / SAMPLE_RATE;
             s[i] = 0.25 * (std::sin(phase) + 0.5 * std::sin(3 * phase)) * std::sin(M_PI * t);
         }
     } else if (event == "shutdoor") {
@@ -234,8 +234,8 @@ bool write_wav(const std::string& path, const samples& s)
     put32(out, 16);
     put16(out, 1);
     put16(out, 1);
-    put32(out, sample_rate);
-    put32(out, sample_rate * 2);
+    put32(out, SAMPLE_RATE);
+    put32(out, SAMPLE_RATE * 2);
     put16(out, 2);
     put16(out, 16);
     for (const char* c = "data"; *c; ++c) out.push_back(*c);

@@ -1222,12 +1222,12 @@ const mode_section sections[] = {
     {"[EQU $GRAF tessalyiso]", false, false},
 };
 
-constexpr int sheet_columns = 32;
-constexpr int terrain_per_row = 10;   // three tiles each
-constexpr int first_bolt_entry = 48;
-constexpr int last_bolt_entry = 127;
-constexpr int bolt_first_row = 1;
-constexpr int terrain_first_row = 6;
+constexpr int SHEET_COLUMNS = 32;
+constexpr int TERRAIN_PER_ROW = 10;   // three tiles each
+constexpr int FIRST_BOLT_ENTRY = 48;
+constexpr int LAST_BOLT_ENTRY = 127;
+constexpr int BOLT_FIRST_ROW = 1;
+constexpr int TERRAIN_FIRST_ROW = 6;
 
 struct tile_place {
     int row, column;
@@ -1242,7 +1242,7 @@ struct layout {
 
 tile_place bolt_place(int entry)
 {
-    return {bolt_first_row + (entry - first_bolt_entry) / 16, (entry - first_bolt_entry) % 16};
+    return {BOLT_FIRST_ROW + (entry - FIRST_BOLT_ENTRY) / 16, (entry - FIRST_BOLT_ENTRY) % 16};
 }
 
 layout make_layout(const library& lib)
@@ -1255,22 +1255,22 @@ layout make_layout(const library& lib)
     for (const auto& [n, g] : lib.races) monsters.insert(g);
     int k = 0;
     for (const glyph& g : terrain) {
-        out.terrain[g] = {terrain_first_row + k / terrain_per_row, 3 * (k % terrain_per_row)};
+        out.terrain[g] = {TERRAIN_FIRST_ROW + k / TERRAIN_PER_ROW, 3 * (k % TERRAIN_PER_ROW)};
         ++k;
     }
-    int row = terrain_first_row + (k + terrain_per_row - 1) / terrain_per_row;
+    int row = TERRAIN_FIRST_ROW + (k + TERRAIN_PER_ROW - 1) / TERRAIN_PER_ROW;
     k = 0;
     for (const glyph& g : items) {
-        out.items[g] = {row + k / sheet_columns, k % sheet_columns};
+        out.items[g] = {row + k / SHEET_COLUMNS, k % SHEET_COLUMNS};
         ++k;
     }
-    row += (k + sheet_columns - 1) / sheet_columns;
+    row += (k + SHEET_COLUMNS - 1) / SHEET_COLUMNS;
     k = 0;
     for (const glyph& g : monsters) {
-        out.monsters[g] = {row + k / sheet_columns, k % sheet_columns};
+        out.monsters[g] = {row + k / SHEET_COLUMNS, k % SHEET_COLUMNS};
         ++k;
     }
-    row += (k + sheet_columns - 1) / sheet_columns;
+    row += (k + SHEET_COLUMNS - 1) / SHEET_COLUMNS;
     out.rows = row;
     return out;
 }
@@ -1328,7 +1328,7 @@ int write_prf(const std::string& lib_dir, const std::string& out_path)
         for (const auto& [n, g] : lib.races)
             out << tile_line('R', n, lay.monsters.at(g), "") << "\n";
         out << "\n# 呪文の軌跡\n";
-        for (int e = first_bolt_entry; e <= last_bolt_entry; ++e)
+        for (int e = FIRST_BOLT_ENTRY; e <= LAST_BOLT_ENTRY; ++e)
             out << tile_line('S', e, bolt_place(e), "") << "\n";
     }
     out << "\n?:1\n";
@@ -1396,10 +1396,10 @@ bool plan_from_prf(const std::string& prf_path, const library& lib,
             default: break;
             }
             if (letter == 'S') {
-                if (n < first_bolt_entry || n > last_bolt_entry) continue;
+                if (n < FIRST_BOLT_ENTRY || n > LAST_BOLT_ENTRY) continue;
                 t.kind = tile_kind::bolt;
-                t.bolt_step = ((n - first_bolt_entry) / 16) * 16;
-                t.bolt_class = (n - first_bolt_entry) % 16;
+                t.bolt_step = ((n - FIRST_BOLT_ENTRY) / 16) * 16;
+                t.bolt_class = (n - FIRST_BOLT_ENTRY) % 16;
                 plan_tile(plan, row, col, t, origin);
                 continue;
             }
@@ -1423,7 +1423,7 @@ bool plan_from_prf(const std::string& prf_path, const library& lib,
 // Draws one tile set and writes it (and its mask).
 bool draw_tile_set(const tile_set_spec& set, const tile_plan& plan, const std::string& out_dir)
 {
-    int rows = 1, columns = sheet_columns;
+    int rows = 1, columns = SHEET_COLUMNS;
     for (const auto& [place, content] : plan) {
         rows = std::max(rows, place.first + 1);
         columns = std::max(columns, place.second + 1);

@@ -6,7 +6,7 @@
 namespace {
 
 // Larger pictures than this are refused before a surface is made for them.
-constexpr int largest_side = 16384;
+constexpr int LARGEST_SIDE = 16384;
 
 bool is_bmp_file(const char* path)
 {
@@ -16,7 +16,7 @@ bool is_bmp_file(const char* path)
     gchar* name = gdk_pixbuf_format_get_name(format);
     bool bmp = name && std::strcmp(name, "bmp") == 0;
     g_free(name);
-    return bmp && width > 0 && height > 0 && width <= largest_side && height <= largest_side;
+    return bmp && width > 0 && height > 0 && width <= LARGEST_SIDE && height <= LARGEST_SIDE;
 }
 
 // The decoded pixels as a Cairo surface (premultiplied, native byte order).

@@ -20,7 +20,7 @@ namespace {
 bool sound_loaded = false;
 ca_context* sound_context = nullptr;
 // Every sound plays under this one id, so that a new one cuts the last.
-constexpr std::uint32_t event_sound_id = 1;
+constexpr std::uint32_t EVENT_SOUND_ID = 1;
 
 // A name that stays inside the sound directory: relative and without "..".
 bool is_plain_relative_name(const std::string& name)
@@ -95,8 +95,8 @@ int play_event_sound(int event)
         return 1;
     }
     std::string path = sound_dir + "/" + name;
-    ca_context_cancel(sound_context, event_sound_id);
-    int result = ca_context_play(sound_context, event_sound_id, CA_PROP_MEDIA_FILENAME,
+    ca_context_cancel(sound_context, EVENT_SOUND_ID);
+    int result = ca_context_play(sound_context, EVENT_SOUND_ID, CA_PROP_MEDIA_FILENAME,
                                  path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
     return result == CA_SUCCESS ? 0 : 1;
 }
