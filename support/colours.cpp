@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-const char colour_letters[COLOUR_COUNT + 1] = "dwsorgbuDWvyRGBU";
+const char colour_letters[colour_count + 1] = "dwsorgbuDWvyRGBU";
 
-const char* const colour_names[COLOUR_COUNT] = {
+const char* const colour_names[colour_count] = {
     "dark",      "white",      "slate",    "orange",   "red",        "green",
     "blue",      "umber",      "lightdark", "lightwhite", "violet",  "yellow",
     "lightred",  "lightgreen", "lightblue", "lightumber",
 };
 
-const char* const colour_labels[COLOUR_COUNT] = {
+const char* const colour_labels[colour_count] = {
     "Dark",   "White",  "Slate",   "Orange",  "Red",    "Green",   "Blue",   "Umber",
     "L.Dark", "L.Slate", "Violet", "Yellow",  "L.Red",  "L.Green", "L.Blue", "L.Umber",
 };
@@ -40,7 +40,7 @@ const std::int16_t gamma_log_table[256] = {
 
 int colour_from_letter(char letter)
 {
-    for (int i = 0; i < COLOUR_COUNT; i++) {
+    for (int i = 0; i < colour_count; i++) {
         if (colour_letters[i] == letter) return i;
     }
     return -1;
@@ -66,7 +66,7 @@ bool same_name(const char* a, const char* b)
 int colour_from_name(const char* name)
 {
     if (!name) return -1;
-    for (int i = 0; i < COLOUR_COUNT; i++) {
+    for (int i = 0; i < colour_count; i++) {
         if (same_name(colour_names[i], name)) return i;
     }
     return -1;
@@ -74,7 +74,7 @@ int colour_from_name(const char* name)
 
 const char* get_colour_label(int number)
 {
-    if (number < 0 || number >= COLOUR_COUNT) return "Icky";
+    if (number < 0 || number >= colour_count) return "Icky";
     return colour_labels[number];
 }
 

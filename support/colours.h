@@ -4,11 +4,11 @@
 
 // The sixteen terminal colours, numbered 0 to 15 and named in files by one
 // letter each or by an English word.
-inline constexpr int COLOUR_COUNT = 16;
+inline constexpr int colour_count = 16;
 
-extern const char colour_letters[COLOUR_COUNT + 1];      // "dwsorgbuDWvyRGBU"
-extern const char* const colour_names[COLOUR_COUNT];     // "dark", "white", ... (files)
-extern const char* const colour_labels[COLOUR_COUNT];    // "Dark", "White", ... (lists)
+extern const char colour_letters[colour_count + 1];      // "dwsorgbuDWvyRGBU"
+extern const char* const colour_names[colour_count];     // "dark", "white", ... (files)
+extern const char* const colour_labels[colour_count];    // "Dark", "White", ... (lists)
 
 // What each of the sixteen colours looks like until a preference file says
 // otherwise, so that every screen is readable before "pref.prf" is read or
