@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 // The machinery every data file shares: the line reader with its version
 // check, the record header lines, flag-list tokens, the name and text pools,
@@ -179,3 +180,14 @@ bool read_data_number(const char* text, long* value);
 
 // 0 when 0 <= value < limit, else error 8.
 int check_data_index(long value, long limit);
+
+// Stores a number read from a line in a record field: 0, or error 8 when
+// the value does not fit the field's type (the field is left alone), so a
+// number never wraps into another one.
+template <class Field>
+int store_data_number(Field* field, long value)
+{
+    if (!std::in_range<Field>(value)) return data_error_out_of_range;
+    *field = static_cast<Field>(value);
+    return 0;
+}

@@ -16,9 +16,9 @@ int read_item_class_line(const char* text, Item* item)
     long values[3];
     if (scan_data_numbers(text, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
     if (int code = check_data_index(values[0], item_class_count)) return code;
-    item->tval = static_cast<std::uint8_t>(values[0]);
-    item->sval = static_cast<std::uint8_t>(values[1]);
-    item->pval = static_cast<std::int16_t>(values[2]);
+    if (int code = store_data_number(&item->tval, values[0])) return code;
+    if (int code = store_data_number(&item->sval, values[1])) return code;
+    if (int code = store_data_number(&item->pval, values[2])) return code;
     return 0;
 }
 
@@ -28,11 +28,11 @@ int read_item_combat_line(const char* text, Item* item)
 {
     long values[6];
     if (scan_data_numbers(text, "%d:%dd%d:%d:%d:%d", values, 6) != 6) return data_error_syntax;
-    item->ac = static_cast<std::int16_t>(values[0]);
-    item->dice_count = static_cast<std::uint8_t>(values[1]);
-    item->dice_sides = static_cast<std::uint8_t>(values[2]);
-    item->to_h = static_cast<std::int16_t>(values[3]);
-    item->to_d = static_cast<std::int16_t>(values[4]);
-    item->to_a = static_cast<std::int16_t>(values[5]);
+    if (int code = store_data_number(&item->ac, values[0])) return code;
+    if (int code = store_data_number(&item->dice_count, values[1])) return code;
+    if (int code = store_data_number(&item->dice_sides, values[2])) return code;
+    if (int code = store_data_number(&item->to_h, values[3])) return code;
+    if (int code = store_data_number(&item->to_d, values[4])) return code;
+    if (int code = store_data_number(&item->to_a, values[5])) return code;
     return 0;
 }

@@ -41,10 +41,10 @@ int parse_artifact_line(char* line, data_file_header* header)
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
-        artifact->level = static_cast<std::uint8_t>(values[0]);
-        artifact->rarity = static_cast<std::uint8_t>(values[1]);
-        artifact->weight = static_cast<std::int16_t>(values[2]);
-        artifact->cost = static_cast<std::int32_t>(values[3]);
+        if (int code = store_data_number(&artifact->level, values[0])) return code;
+        if (int code = store_data_number(&artifact->rarity, values[1])) return code;
+        if (int code = store_data_number(&artifact->weight, values[2])) return code;
+        if (int code = store_data_number(&artifact->cost, values[3])) return code;
         return 0;
     }
     case 'P':
@@ -62,9 +62,9 @@ int parse_artifact_line(char* line, data_file_header* header)
         // The activation is cast as a spell record.
         if (int code = check_record_reference(values[0], limits_count(&limits_def::spell_count)))
             return code;
-        artifact->activation = static_cast<std::uint16_t>(values[0]);
-        artifact->recharge_time = static_cast<std::uint16_t>(values[1]);
-        artifact->recharge_random = static_cast<std::uint16_t>(values[2]);
+        if (int code = store_data_number(&artifact->activation, values[0])) return code;
+        if (int code = store_data_number(&artifact->recharge_time, values[1])) return code;
+        if (int code = store_data_number(&artifact->recharge_random, values[2])) return code;
         return 0;
     }
     }

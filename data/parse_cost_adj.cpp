@@ -22,7 +22,8 @@ int parse_cost_adj_line(char* line, data_file_header* header)
         if (colon == nullptr || scan_data_numbers(colon + 1, "%d", &value, 1) != 1)
             return data_error_syntax;
         if (int code = begin_next_record(header)) return code;
-        *current_record_as<std::uint8_t>(header) = static_cast<std::uint8_t>(value);
+        if (int code = store_data_number(current_record_as<std::uint8_t>(header), value))
+            return code;
         cursor = colon + 1;
     }
     return 0;

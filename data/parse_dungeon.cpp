@@ -33,12 +33,12 @@ int read_zone_line(const char* text, dungeon_def* dungeon)
     }
 
     level_zone& zone = dungeon->zones[zones_read++];
-    zone.first_depth = static_cast<std::int16_t>(values[0]);
-    zone.base_terrain = static_cast<std::int16_t>(values[1]);
-    zone.zone_terrain1 = static_cast<std::int16_t>(values[2]);
-    zone.zone_terrain2 = static_cast<std::int16_t>(values[3]);
-    zone.guardian = static_cast<std::int16_t>(values[4]);
-    zone.zone_map = static_cast<std::int16_t>(values[5]);
+    if (int code = store_data_number(&zone.first_depth, values[0])) return code;
+    if (int code = store_data_number(&zone.base_terrain, values[1])) return code;
+    if (int code = store_data_number(&zone.zone_terrain1, values[2])) return code;
+    if (int code = store_data_number(&zone.zone_terrain2, values[3])) return code;
+    if (int code = store_data_number(&zone.guardian, values[4])) return code;
+    if (int code = store_data_number(&zone.zone_map, values[5])) return code;
     return 0;
 }
 
@@ -77,8 +77,8 @@ int parse_dungeon_line(char* line, data_file_header* header)
         for (long location : values) {
             if (int code = check_data_index(location, header->record_count)) return code;
         }
-        dungeon->nearby_location = static_cast<std::uint16_t>(values[0]);
-        dungeon->passage_location = static_cast<std::uint16_t>(values[1]);
+        if (int code = store_data_number(&dungeon->nearby_location, values[0])) return code;
+        if (int code = store_data_number(&dungeon->passage_location, values[1])) return code;
         return 0;
     }
     case 'L':
@@ -93,7 +93,7 @@ int parse_dungeon_line(char* line, data_file_header* header)
             if (int code = check_data_index(terrain, terrain_count)) return code;
         }
         for (int i = 0; i < dungeon_shop_slots; i++) {
-            dungeon->shop_terrains[i] = static_cast<std::uint16_t>(values[i]);
+            if (int code = store_data_number(&dungeon->shop_terrains[i], values[i])) return code;
         }
         return 0;
     }

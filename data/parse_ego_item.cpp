@@ -58,37 +58,37 @@ int parse_ego_item_line(char* line, data_file_header* header)
         // Egos are allocated by level and rarity like object kinds.
         if (int code = check_data_index(values[0], object_allocation_levels)) return code;
         if (values[1] < 0 || values[1] > 0xFF) return data_error_out_of_range;
-        ego->level = static_cast<std::uint8_t>(values[0]);
-        ego->rarity = static_cast<std::uint8_t>(values[1]);
-        ego->cost = static_cast<std::int32_t>(values[3]);
+        if (int code = store_data_number(&ego->level, values[0])) return code;
+        if (int code = store_data_number(&ego->rarity, values[1])) return code;
+        if (int code = store_data_number(&ego->cost, values[3])) return code;
         return 0;
     }
     case 'X': {
         long values[3];
         if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
         if (int code = check_data_index(values[2], random_power_families)) return code;
-        ego->slot = static_cast<std::uint8_t>(values[0]);
-        ego->rating = static_cast<std::uint8_t>(values[1]);
-        ego->power_family = static_cast<std::uint8_t>(values[2]);
+        if (int code = store_data_number(&ego->slot, values[0])) return code;
+        if (int code = store_data_number(&ego->rating, values[1])) return code;
+        if (int code = store_data_number(&ego->power_family, values[2])) return code;
         return 0;
     }
     case 'T': {
         if (kind_ranges_read >= ego_kind_range_slots) return data_error_syntax;
         long values[3];
         if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
-        ego->kind_tval[kind_ranges_read] = static_cast<std::uint8_t>(values[0]);
-        ego->kind_min_sval[kind_ranges_read] = static_cast<std::uint8_t>(values[1]);
-        ego->kind_max_sval[kind_ranges_read] = static_cast<std::uint8_t>(values[2]);
+        if (int code = store_data_number(&ego->kind_tval[kind_ranges_read], values[0])) return code;
+        if (int code = store_data_number(&ego->kind_min_sval[kind_ranges_read], values[1])) return code;
+        if (int code = store_data_number(&ego->kind_max_sval[kind_ranges_read], values[2])) return code;
         kind_ranges_read++;
         return 0;
     }
     case 'C': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
-        ego->max_to_h = static_cast<std::uint8_t>(values[0]);
-        ego->max_to_d = static_cast<std::uint8_t>(values[1]);
-        ego->max_to_a = static_cast<std::uint8_t>(values[2]);
-        ego->max_pval = static_cast<std::uint8_t>(values[3]);
+        if (int code = store_data_number(&ego->max_to_h, values[0])) return code;
+        if (int code = store_data_number(&ego->max_to_d, values[1])) return code;
+        if (int code = store_data_number(&ego->max_to_a, values[2])) return code;
+        if (int code = store_data_number(&ego->max_pval, values[3])) return code;
         return 0;
     }
     case 'Y': {
@@ -97,8 +97,8 @@ int parse_ego_item_line(char* line, data_file_header* header)
         if (int code =
                 check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
             return code;
-        ego->rune_type = static_cast<std::uint8_t>(values[0]);
-        ego->rune_count = static_cast<std::uint8_t>(values[1]);
+        if (int code = store_data_number(&ego->rune_type, values[0])) return code;
+        if (int code = store_data_number(&ego->rune_count, values[1])) return code;
         return 0;
     }
     case 'F': {

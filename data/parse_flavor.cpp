@@ -25,8 +25,8 @@ int parse_flavor_line(char* line, data_file_header* header)
         if (int code = enter_data_record(header, index)) return code;
         if (int code = check_data_index(sval, 0x100)) return code;
         flavor_def* flavor = current_record_as<flavor_def>(header);
-        flavor->tval = static_cast<std::uint8_t>(tval);
-        flavor->sval = static_cast<std::uint8_t>(sval);
+        if (int code = store_data_number(&flavor->tval, tval)) return code;
+        if (int code = store_data_number(&flavor->sval, sval)) return code;
         return 0;
     }
 

@@ -143,10 +143,10 @@ int read_monster_blow(char* text, monster_def* race)
             return data_error_syntax;
     }
 
-    blow->method = static_cast<std::uint8_t>(method);
-    blow->effect = static_cast<std::uint8_t>(effect);
-    blow->dice = static_cast<std::uint8_t>(dice);
-    blow->sides = static_cast<std::uint8_t>(sides);
+    if (int code = store_data_number(&blow->method, method)) return code;
+    if (int code = store_data_number(&blow->effect, effect)) return code;
+    if (int code = store_data_number(&blow->dice, dice)) return code;
+    if (int code = store_data_number(&blow->sides, sides)) return code;
     if (method == claw_method) race->body_flags |= claw_body_flag;
     if (method == spore_method) race->body_flags |= spore_body_flag;
     if (method == shoot_method) race->body_flags |= shoot_body_flag;
@@ -209,22 +209,22 @@ int parse_monster_line(char* line, data_file_header* header)
         if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6)
             return data_error_syntax;
         if (int code = check_data_index(values[0], monster_speed_limit)) return code;
-        race->speed = static_cast<std::uint8_t>(values[0]);
-        race->hit_dice = static_cast<std::uint8_t>(values[1]);
-        race->hit_sides = static_cast<std::uint8_t>(values[2]);
-        race->vision = static_cast<std::uint8_t>(values[3]);
-        race->ac = static_cast<std::uint16_t>(values[4]);
-        race->sleep = static_cast<std::uint16_t>(values[5]);
+        if (int code = store_data_number(&race->speed, values[0])) return code;
+        if (int code = store_data_number(&race->hit_dice, values[1])) return code;
+        if (int code = store_data_number(&race->hit_sides, values[2])) return code;
+        if (int code = store_data_number(&race->vision, values[3])) return code;
+        if (int code = store_data_number(&race->ac, values[4])) return code;
+        if (int code = store_data_number(&race->sleep, values[5])) return code;
         return 0;
     }
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
         if (int code = check_data_index(values[0], monster_allocation_levels)) return code;
-        race->level = static_cast<std::uint8_t>(values[0]);
-        race->rarity = static_cast<std::uint8_t>(values[1]);
-        race->extra = static_cast<std::uint16_t>(values[2]);
-        race->experience = static_cast<std::int32_t>(values[3]);
+        if (int code = store_data_number(&race->level, values[0])) return code;
+        if (int code = store_data_number(&race->rarity, values[1])) return code;
+        if (int code = store_data_number(&race->extra, values[2])) return code;
+        if (int code = store_data_number(&race->experience, values[3])) return code;
         return 0;
     }
     case 'B':

@@ -64,8 +64,8 @@ int read_kind_allocation(char* line, object_def* kind)
         // A rarity cut to its byte could turn into 0, an empty pair.
         if (rarity > 0xFF) return data_error_out_of_range;
 
-        kind->alloc_depth[pairs] = static_cast<std::uint8_t>(depth);
-        kind->alloc_rarity[pairs] = static_cast<std::uint8_t>(rarity);
+        if (int code = store_data_number(&kind->alloc_depth[pairs], depth)) return code;
+        if (int code = store_data_number(&kind->alloc_rarity[pairs], rarity)) return code;
         pairs++;
     }
     return 0;
@@ -96,10 +96,10 @@ int parse_object_line(char* line, data_file_header* header)
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
-        kind->level = static_cast<std::uint8_t>(values[0]);
-        kind->extra = static_cast<std::uint8_t>(values[1]);
-        kind->weight = static_cast<std::int16_t>(values[2]);
-        kind->cost = static_cast<std::int32_t>(values[3]);
+        if (int code = store_data_number(&kind->level, values[0])) return code;
+        if (int code = store_data_number(&kind->extra, values[1])) return code;
+        if (int code = store_data_number(&kind->weight, values[2])) return code;
+        if (int code = store_data_number(&kind->cost, values[3])) return code;
         return 0;
     }
     case 'P':
@@ -111,8 +111,8 @@ int parse_object_line(char* line, data_file_header* header)
         if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
         if (int code = check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
             return code;
-        kind->rune_type = static_cast<std::uint8_t>(values[0]);
-        kind->rune_count = static_cast<std::uint8_t>(values[1]);
+        if (int code = store_data_number(&kind->rune_type, values[0])) return code;
+        if (int code = store_data_number(&kind->rune_count, values[1])) return code;
         return 0;
     }
     default: {  // 'F'

@@ -21,7 +21,7 @@ int read_skill_line(const char* text, std::int16_t* skills)
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d:%d:%d:%d", values, skill_count) != skill_count)
         return data_error_syntax;
     for (int skill = 0; skill < skill_count; skill++) {
-        skills[skill] = static_cast<std::int16_t>(values[skill]);
+        if (int code = store_data_number(&skills[skill], values[skill])) return code;
     }
     return 0;
 }
@@ -30,12 +30,12 @@ int read_sense_line(const char* text, p_class_def* c)
 {
     long v[6];
     if (scan_data_numbers(text, "%d:%d:%ld:%d:%d:%d", v, 6) != 6) return data_error_syntax;
-    c->hit_die = static_cast<std::uint16_t>(v[0]);
-    c->exp_factor = static_cast<std::uint16_t>(v[1]);
-    c->sense_base = static_cast<std::int32_t>(v[2]);
-    c->sense_divisor = static_cast<std::uint16_t>(v[3]);
-    c->sense_heavy = static_cast<std::uint8_t>(v[4]);
-    c->sense_squared = static_cast<std::uint8_t>(v[5]);
+    if (int code = store_data_number(&c->hit_die, v[0])) return code;
+    if (int code = store_data_number(&c->exp_factor, v[1])) return code;
+    if (int code = store_data_number(&c->sense_base, v[2])) return code;
+    if (int code = store_data_number(&c->sense_divisor, v[3])) return code;
+    if (int code = store_data_number(&c->sense_heavy, v[4])) return code;
+    if (int code = store_data_number(&c->sense_squared, v[5])) return code;
     return 0;
 }
 
@@ -45,11 +45,11 @@ int read_magic_line(const char* text, p_class_def* c)
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d", v, 5) != 5) return data_error_syntax;
     // The spell stat picks a row of the stat tables.
     if (int code = check_data_index(v[1], stat_count)) return code;
-    c->book_tval = static_cast<std::uint8_t>(v[0]);
-    c->spell_stat = static_cast<std::uint16_t>(v[1]);
-    c->spell_first = static_cast<std::uint16_t>(v[2]);
-    c->magic_spare = static_cast<std::uint16_t>(v[3]);
-    c->magic_primary = static_cast<std::uint8_t>(v[4]);
+    if (int code = store_data_number(&c->book_tval, v[0])) return code;
+    if (int code = store_data_number(&c->spell_stat, v[1])) return code;
+    if (int code = store_data_number(&c->spell_first, v[2])) return code;
+    if (int code = store_data_number(&c->magic_spare, v[3])) return code;
+    if (int code = store_data_number(&c->magic_primary, v[4])) return code;
     return 0;
 }
 
@@ -65,10 +65,10 @@ int read_start_item(const char* text, p_class_def* c)
         maximum > start_item_count_limit || maximum < minimum)
         return data_error_bad_item_count;
     class_start_item& item = c->start_items[start_items_read++];
-    item.tval = static_cast<std::uint8_t>(v[0]);
-    item.sval = static_cast<std::uint8_t>(v[1]);
-    item.min_count = static_cast<std::uint8_t>(minimum);
-    item.max_count = static_cast<std::uint8_t>(maximum);
+    if (int code = store_data_number(&item.tval, v[0])) return code;
+    if (int code = store_data_number(&item.sval, v[1])) return code;
+    if (int code = store_data_number(&item.min_count, minimum)) return code;
+    if (int code = store_data_number(&item.max_count, maximum)) return code;
     return 0;
 }
 
@@ -102,9 +102,9 @@ int parse_p_class_line(char* line, data_file_header* header)
     case 'A': {
         long v[3];
         if (scan_data_numbers(rest, "%d:%d:%d", v, 3) != 3) return data_error_syntax;
-        c->max_blows = static_cast<std::uint16_t>(v[0]);
-        c->min_weight = static_cast<std::uint16_t>(v[1]);
-        c->blow_multiplier = static_cast<std::uint16_t>(v[2]);
+        if (int code = store_data_number(&c->max_blows, v[0])) return code;
+        if (int code = store_data_number(&c->min_weight, v[1])) return code;
+        if (int code = store_data_number(&c->blow_multiplier, v[2])) return code;
         return 0;
     }
     case 'M':

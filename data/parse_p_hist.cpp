@@ -16,10 +16,10 @@ int parse_p_hist_line(char* line, data_file_header* header)
         p_hist_def* entry = current_record_as<p_hist_def>(header);
         long v[4];
         if (scan_data_numbers(line, "N:%d:%d:%d:%d", v, 4) != 4) return data_error_syntax;
-        entry->chart = static_cast<std::uint8_t>(v[0]);
-        entry->next_chart = static_cast<std::uint8_t>(v[1]);
-        entry->roll = static_cast<std::uint8_t>(v[2]);
-        entry->social_bonus = static_cast<std::uint8_t>(v[3]);
+        if (int code = store_data_number(&entry->chart, v[0])) return code;
+        if (int code = store_data_number(&entry->next_chart, v[1])) return code;
+        if (int code = store_data_number(&entry->roll, v[2])) return code;
+        if (int code = store_data_number(&entry->social_bonus, v[3])) return code;
         return 0;
     }
     if (int code = check_record_line(line, "D", header)) return code;

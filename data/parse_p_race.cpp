@@ -20,7 +20,7 @@ int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])
         long value;
         if (colon == nullptr || scan_data_numbers(colon + 1, "%d", &value, 1) != 1)
             return data_error_syntax;
-        adjust[stat] = static_cast<std::int16_t>(value);
+        if (int code = store_data_number(&adjust[stat], value)) return code;
         cursor = colon + 1;
     }
     return 0;
@@ -42,9 +42,11 @@ int read_race_numbers(const char* text, const char* pattern, long* values, int c
     return scan_data_numbers(text, pattern, values, count) == count ? 0 : data_error_syntax;
 }
 
-void store_bytes(const long* values, std::uint8_t* const* fields, int count)
+int store_bytes(const long* values, std::uint8_t* const* fields, int count)
 {
-    for (int i = 0; i < count; i++) *fields[i] = static_cast<std::uint8_t>(values[i]);
+    for (int i = 0; i < count; i++)
+        if (int code = store_data_number(fields[i], values[i])) return code;
+    return 0;
 }
 
 int read_allowed_classes(char* list, p_race_def* race)
@@ -83,34 +85,34 @@ int parse_p_race_line(char* line, data_file_header* header)
         if (int code = read_race_numbers(rest, "%d:%d:%d:%d:%d:%d:%d:%d", values, skill_count))
             return code;
         for (int skill = 0; skill < skill_count; skill++) {
-            race->skills[skill] = static_cast<std::int16_t>(values[skill]);
+            if (int code = store_data_number(&race->skills[skill], values[skill])) return code;
         }
         return 0;
     case 'X': {
         if (int code = read_race_numbers(rest, "%d:%d:%d", values, 3)) return code;
         std::uint8_t* fields[] = {&race->hit_die, &race->exp_factor, &race->infravision};
-        store_bytes(values, fields, 3);
+        if (int code = store_bytes(values, fields, 3)) return code;
         return 0;
     }
     case 'I': {
         if (int code = read_race_numbers(rest, "%d:%d:%d", values, 3)) return code;
-        race->first_chart = static_cast<std::uint16_t>(values[0]);
+        if (int code = store_data_number(&race->first_chart, values[0])) return code;
         std::uint8_t* fields[] = {&race->age_base, &race->age_range};
-        store_bytes(values + 1, fields, 2);
+        if (int code = store_bytes(values + 1, fields, 2)) return code;
         return 0;
     }
     case 'H': {
         if (int code = read_race_numbers(rest, "%d:%d:%d:%d", values, 4)) return code;
         std::uint8_t* fields[] = {&race->male_height_base, &race->male_height_range,
                                   &race->female_height_base, &race->female_height_range};
-        store_bytes(values, fields, 4);
+        if (int code = store_bytes(values, fields, 4)) return code;
         return 0;
     }
     case 'W': {
         if (int code = read_race_numbers(rest, "%d:%d:%d:%d", values, 4)) return code;
         std::uint8_t* fields[] = {&race->male_weight_base, &race->male_weight_range,
                                   &race->female_weight_base, &race->female_weight_range};
-        store_bytes(values, fields, 4);
+        if (int code = store_bytes(values, fields, 4)) return code;
         return 0;
     }
     case 'F': {

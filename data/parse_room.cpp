@@ -52,10 +52,10 @@ int parse_room_line(char* line, data_file_header* header)
         room_def* room = current_record_as<room_def>(header);
         long values[4];
         if (scan_data_numbers(line + 2, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
-        room->chain = static_cast<std::uint8_t>(values[0]);
-        room->next_chain = static_cast<std::uint8_t>(values[1]);
-        room->chance = static_cast<std::uint8_t>(values[2]);
-        room->min_depth = static_cast<std::uint16_t>(values[3]);
+        if (int code = store_data_number(&room->chain, values[0])) return code;
+        if (int code = store_data_number(&room->next_chain, values[1])) return code;
+        if (int code = store_data_number(&room->chance, values[2])) return code;
+        if (int code = store_data_number(&room->min_depth, values[3])) return code;
         room->special_flags = 0;
         room->place_terrain = 0;
         room->place_tval = 0;
@@ -96,7 +96,7 @@ int parse_room_line(char* line, data_file_header* header)
         if (text == nullptr || !read_data_number(rest, &slot)) return data_error_syntax;
         // The room description has fifteen places for the second text.
         if (int code = check_data_index(slot, room_text2_slots)) return code;
-        room->text2_slot = static_cast<std::int32_t>(slot);
+        if (int code = store_data_number(&room->text2_slot, slot)) return code;
         return store_record_text(header, &room->text2, text);
     }
     case 'S':
@@ -112,7 +112,7 @@ int parse_room_line(char* line, data_file_header* header)
     case 'K': {
         long tval;
         if (!read_data_number(rest, &tval)) return data_error_syntax;
-        room->place_tval = static_cast<std::uint16_t>(tval);
+        if (int code = store_data_number(&room->place_tval, tval)) return code;
         return 0;
     }
     case 'F': {
@@ -120,7 +120,7 @@ int parse_room_line(char* line, data_file_header* header)
         if (!read_data_number(rest, &terrain)) return data_error_syntax;
         if (int code = check_data_index(terrain, limits_count(&limits_def::terrain_count)))
             return code;
-        room->place_terrain = static_cast<std::uint16_t>(terrain);
+        if (int code = store_data_number(&room->place_terrain, terrain)) return code;
         return 0;
     }
     default: {  // 'R'

@@ -37,7 +37,7 @@ int read_rune_power(char* text, rune_def* rune)
         return data_error_syntax;
     std::uint8_t number;
     if (int code = parse_rune_flag(flag, &number)) return code;
-    rune->power_counts[slot] = static_cast<std::uint8_t>(count);
+    if (int code = store_data_number(&rune->power_counts[slot], count)) return code;
     rune->power_flags[slot] = number;
     return 0;
 }

@@ -48,12 +48,12 @@ int read_owner_line(const char* text, shop_own_def* owner)
     // The race picks a row of the price table and a player race's name.
     long races = std::min(limits_count(&limits_def::player_race_count), 256L);
     if (int code = check_data_index(v[0], races)) return code;
-    owner->race = static_cast<std::uint8_t>(v[0]);
-    owner->purse = static_cast<std::uint16_t>(v[1]);
-    owner->max_inflation = static_cast<std::uint8_t>(v[2]);
-    owner->min_inflation = static_cast<std::uint8_t>(v[3]);
-    owner->haggle = static_cast<std::uint8_t>(v[4]);
-    owner->insult_limit = static_cast<std::uint8_t>(v[5]);
+    if (int code = store_data_number(&owner->race, v[0])) return code;
+    if (int code = store_data_number(&owner->purse, v[1])) return code;
+    if (int code = store_data_number(&owner->max_inflation, v[2])) return code;
+    if (int code = store_data_number(&owner->min_inflation, v[3])) return code;
+    if (int code = store_data_number(&owner->haggle, v[4])) return code;
+    if (int code = store_data_number(&owner->insult_limit, v[5])) return code;
     return 0;
 }
 

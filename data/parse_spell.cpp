@@ -75,9 +75,9 @@ int read_spell_carrier(char* text, spell_def* spell)
     if (values[0] != 0 && values[0] != rune_stone_tval &&
         (values[2] < 1 || values[2] > item_list_places))
         return data_error_out_of_range;
-    carrier->tval = static_cast<std::uint8_t>(values[0]);
-    carrier->sval = static_cast<std::uint8_t>(values[1]);
-    carrier->place = static_cast<std::uint8_t>(values[2]);
+    if (int code = store_data_number(&carrier->tval, values[0])) return code;
+    if (int code = store_data_number(&carrier->sval, values[1])) return code;
+    if (int code = store_data_number(&carrier->place, values[2])) return code;
     return 0;
 }
 
@@ -94,11 +94,11 @@ int read_spell_caster(const char* text, spell_def* spell)
 
     long values[5];
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d", values, 5) != 5) return data_error_syntax;
-    caster->class_ = static_cast<std::uint8_t>(values[0]);
-    caster->level = static_cast<std::uint8_t>(values[1]);
-    caster->mana = static_cast<std::uint16_t>(values[2]);
-    caster->failure = static_cast<std::uint8_t>(values[3]);
-    caster->fifth = static_cast<std::uint8_t>(values[4]);
+    if (int code = store_data_number(&caster->class_, values[0])) return code;
+    if (int code = store_data_number(&caster->level, values[1])) return code;
+    if (int code = store_data_number(&caster->mana, values[2])) return code;
+    if (int code = store_data_number(&caster->failure, values[3])) return code;
+    if (int code = store_data_number(&caster->fifth, values[4])) return code;
     return 0;
 }
 
@@ -125,8 +125,8 @@ int read_spell_action(char* text, spell_def* spell)
     long value;
     if (action < 0 || !read_data_number(value_text, &value)) return data_error_syntax;
     if (int code = check_action_value(action, value)) return code;
-    spell->action = static_cast<std::int16_t>(action);
-    spell->action_value = static_cast<std::uint16_t>(value);
+    if (int code = store_data_number(&spell->action, action)) return code;
+    if (int code = store_data_number(&spell->action_value, value)) return code;
     return 0;
 }
 
@@ -179,11 +179,11 @@ int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
     if (dice_text != nullptr && !read_spell_dice(dice_text, &dice, &sides, &bonus))
         return data_error_syntax;
 
-    blow->method = static_cast<std::uint8_t>(method);
-    blow->effect = static_cast<std::uint8_t>(effect);
-    blow->dice = static_cast<std::uint8_t>(dice);
-    blow->sides = static_cast<std::uint8_t>(sides);
-    blow->bonus = static_cast<std::uint16_t>(bonus);
+    if (int code = store_data_number(&blow->method, method)) return code;
+    if (int code = store_data_number(&blow->effect, effect)) return code;
+    if (int code = store_data_number(&blow->dice, dice)) return code;
+    if (int code = store_data_number(&blow->sides, sides)) return code;
+    if (int code = store_data_number(&blow->bonus, bonus)) return code;
     return 0;
 }
 
@@ -225,9 +225,9 @@ int parse_spell_line(char* line, data_file_header* header)
     default: {  // 'L'
         long dice, sides, bonus;
         if (!read_spell_dice(rest, &dice, &sides, &bonus)) return data_error_syntax;
-        spell->duration_dice = static_cast<std::uint8_t>(dice);
-        spell->duration_sides = static_cast<std::uint8_t>(sides);
-        spell->duration_bonus = static_cast<std::uint16_t>(bonus);
+        if (int code = store_data_number(&spell->duration_dice, dice)) return code;
+        if (int code = store_data_number(&spell->duration_sides, sides)) return code;
+        if (int code = store_data_number(&spell->duration_bonus, bonus)) return code;
         return 0;
     }
     }

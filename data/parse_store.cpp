@@ -34,8 +34,8 @@ int parse_store_line(char* line, data_file_header* header)
     if (stock_read >= store_stock_slots) return data_error_syntax;
     long v[3];
     if (scan_data_numbers(rest, "%d:%d:%d", v, 3) != 3) return data_error_syntax;
-    store->stock_tval[stock_read] = static_cast<std::uint8_t>(v[0]);
-    store->stock_sval[stock_read] = static_cast<std::uint8_t>(v[1]);
+    if (int code = store_data_number(&store->stock_tval[stock_read], v[0])) return code;
+    if (int code = store_data_number(&store->stock_sval[stock_read], v[1])) return code;
     // The file format keeps weights modulo 256.
     store->stock_weight[stock_read] = static_cast<std::uint8_t>(v[2]);
     stock_read++;

@@ -30,8 +30,8 @@ int parse_style_line(char* line, data_file_header* header)
         style_def* style = current_record_as<style_def>(header);
         long v[2];
         if (scan_data_numbers(line + 2, "%d:%d", v, 2) != 2) return data_error_syntax;
-        style->class_ = static_cast<std::uint16_t>(v[0]);
-        style->min_level = static_cast<std::uint16_t>(v[1]);
+        if (int code = store_data_number(&style->class_, v[0])) return code;
+        if (int code = store_data_number(&style->min_level, v[1])) return code;
         style->styles = 0;
         return 0;
     }
@@ -52,7 +52,7 @@ int parse_style_line(char* line, data_file_header* header)
             show_message_format("Unknown weapon benefit '%s'.", token);
             return data_error_bad_flag;
         }
-        style->benefit = static_cast<std::int16_t>(benefit);
+        if (int code = store_data_number(&style->benefit, benefit)) return code;
     }
     return 0;
 }

@@ -40,7 +40,7 @@ int read_terrain_number(const char* text, long limit, std::uint16_t* field)
     long value;
     if (!read_data_number(text, &value)) return data_error_syntax;
     if (int code = check_data_index(value, limit)) return code;
-    *field = static_cast<std::uint16_t>(value);
+    if (int code = store_data_number(&*field, value)) return code;
     return 0;
 }
 
@@ -51,7 +51,7 @@ int read_terrain_flags(char* list, terrain_def* terrain)
         long power;
         if (std::strncmp(token, "POWER_", 6) == 0 &&
             scan_data_numbers(token + 6, "%d", &power, 1) == 1) {
-            terrain->power = static_cast<std::uint8_t>(power);
+            if (int code = store_data_number(&terrain->power, power)) return code;
             continue;
         }
         if (!set_list_flag_by_name(terrain_flag_keywords, &terrain->flags1, &terrain->flags2,
@@ -90,10 +90,10 @@ int read_terrain_change(char* text, terrain_def* terrain, long terrain_count)
     if (int code = check_data_index(result, terrain_count)) return code;
 
     if (is_default) {
-        terrain->default_change = static_cast<std::uint16_t>(result);
+        if (int code = store_data_number(&terrain->default_change, result)) return code;
     } else {
         slot->action = action;
-        slot->result = static_cast<std::uint16_t>(result);
+        if (int code = store_data_number(&slot->result, result)) return code;
     }
     return 0;
 }
@@ -112,9 +112,9 @@ int read_terrain_trap(char* text, terrain_def* terrain)
     if (!read_data_number(dice, &count) || !read_data_number(sides, &faces))
         return data_error_syntax;
     terrain->trap_method = trap_blow_method;
-    terrain->trap_effect = static_cast<std::uint8_t>(effect);
-    terrain->trap_dice = static_cast<std::uint8_t>(count);
-    terrain->trap_sides = static_cast<std::uint8_t>(faces);
+    if (int code = store_data_number(&terrain->trap_effect, effect)) return code;
+    if (int code = store_data_number(&terrain->trap_dice, count)) return code;
+    if (int code = store_data_number(&terrain->trap_sides, faces)) return code;
     return 0;
 }
 
@@ -173,10 +173,10 @@ int parse_terrain_line(char* line, data_file_header* header)
         if (scan_data_numbers(rest, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
         if (int code = check_data_index(values[0], allocation_levels)) return code;
         if (int code = check_data_index(values[3], terrain_count)) return code;
-        terrain->level = static_cast<std::uint16_t>(values[0]);
-        terrain->rarity = static_cast<std::uint16_t>(values[1]);
-        terrain->priority = static_cast<std::uint16_t>(values[2]);
-        terrain->edge = static_cast<std::uint16_t>(values[3]);
+        if (int code = store_data_number(&terrain->level, values[0])) return code;
+        if (int code = store_data_number(&terrain->rarity, values[1])) return code;
+        if (int code = store_data_number(&terrain->priority, values[2])) return code;
+        if (int code = store_data_number(&terrain->edge, values[3])) return code;
         return 0;
     }
     case 'K':

@@ -13,7 +13,7 @@ TEST_F(PriceFile, RowsFillTheTableInOrder)
     auto parsed = parse_data_fixture(cost_adj_file);
     ASSERT_EQ(parsed->code, 0);
     ASSERT_EQ(parsed->header.record_count, 16);
-    // Values modulo 256; the fifth number of each row stays unread; missing
+    // The fifth number of each row stays unread; missing
     // rows are 0.
     const int expected[16] = {100, 105, 110, 115, 110, 100, 105, 255,
                               44,  120, 100, 90,  0,   0,   0,   0};
@@ -43,6 +43,8 @@ TEST_F(PriceFile, BadLines)
         {"A:100:100:100", data_error_syntax, 2},
         {"A:100:100::100", data_error_syntax, 1},
         {"A:100:x:100:100", data_error_syntax, 0},
+        {"A:100:256:100:100", data_error_out_of_range, 1},
+        {"A:-1:100:100:100", data_error_out_of_range, 0},
         {"B:100:100:100:100", data_error_undefined_line, -1},
     };
     for (const auto& c : cases) {
