@@ -111,7 +111,7 @@ enum terrain_flag : int {
     TF_SPREAD = 95,
 };
 
-inline constexpr int terrain_flag_count = 96;
+inline constexpr int TERRAIN_FLAG_COUNT = 96;
 
 // The flag's bit within its word.
 constexpr std::uint32_t terrain_flag_bit(int flag) { return 1u << (flag & 31); }
@@ -122,7 +122,7 @@ inline bool terrain_has(int terrain, int flag)
 {
     if (terrain_defs == nullptr || limits_record == nullptr) return false;
     if (terrain < 0 || terrain >= limits_record->terrain_count) return false;
-    if (flag < 0 || flag >= terrain_flag_count) return false;
+    if (flag < 0 || flag >= TERRAIN_FLAG_COUNT) return false;
     const terrain_def& def = terrain_defs[terrain];
     std::uint32_t word = flag < 32 ? def.flags1 : flag < 64 ? def.flags2 : def.flags3;
     return (word & terrain_flag_bit(flag)) != 0;

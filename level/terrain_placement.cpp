@@ -21,10 +21,10 @@ namespace {
 
 // Random searches: the player's grid is first sought strictly, then with a
 // looser test, and given up after that.
-constexpr int player_strict_attempts = 2000;
-constexpr int player_search_limit = 20000;
-constexpr int stairs_attempts = 3001;
-constexpr int scatter_attempts = 2001;
+constexpr int PLAYER_STRICT_ATTEMPTS = 2000;
+constexpr int PLAYER_SEARCH_LIMIT = 20000;
+constexpr int STAIRS_ATTEMPTS = 3001;
+constexpr int SCATTER_ATTEMPTS = 2001;
 
 bool first_zone_has_map()
 {
@@ -330,13 +330,13 @@ void set_terrain_48(int y, int x)
 
 bool place_player_randomly()
 {
-    for (int attempt = 0; attempt < player_search_limit; attempt++) {
+    for (int attempt = 0; attempt < PLAYER_SEARCH_LIMIT; attempt++) {
         int y = 1 + static_cast<int>(random_below(LEVEL_HEIGHT - 2));
         int x = 1 + static_cast<int>(random_below(LEVEL_WIDTH - 2));
         bool fits = suits_player_start(y, x);
         // A level of nothing but traps and doors still gets its player; a
         // room that bars teleport stays barred.
-        if (!fits && attempt >= player_strict_attempts) fits = suits_player_fallback(y, x);
+        if (!fits && attempt >= PLAYER_STRICT_ATTEMPTS) fits = suits_player_fallback(y, x);
         if (fits) return set_player_position(y, x);
     }
     // Chance missed a few usable grids: look at every one before giving up.
@@ -399,7 +399,7 @@ bool scatter_stairs(int terrain, int count, int walls)
         int x = 0;
         bool found = false;
         while (!found) {
-            for (int attempt = 0; attempt < stairs_attempts && !found; attempt++) {
+            for (int attempt = 0; attempt < STAIRS_ATTEMPTS && !found; attempt++) {
                 y = static_cast<int>(random_below(LEVEL_HEIGHT));
                 x = static_cast<int>(random_below(LEVEL_WIDTH));
                 found = terrain_has(grid_terrain[y][x], TF_FLOOR) &&
@@ -429,7 +429,7 @@ bool scatter_terrain(int where, int kind, int count)
         int y = 0;
         int x = 0;
         bool found = false;
-        for (int attempt = 0; attempt < scatter_attempts && !found; attempt++) {
+        for (int attempt = 0; attempt < SCATTER_ATTEMPTS && !found; attempt++) {
             y = static_cast<int>(random_below(LEVEL_HEIGHT));
             x = static_cast<int>(random_below(LEVEL_WIDTH));
             if (!terrain_has(grid_terrain[y][x], TF_FLOOR)) continue;

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int tunnel_passes = 2001;
+constexpr int TUNNEL_PASSES = 2001;
 // A target outside the inner area could keep a tunnel turning in place.
-constexpr int tunnel_turns_per_pass = 100;
+constexpr int TUNNEL_TURNS_PER_PASS = 100;
 
 int sign(int value)
 {
@@ -149,14 +149,14 @@ void dig_tunnel_between(int y1, int x1, int y2, int x2)
     int dx = 0;
     pick_direction_towards(&dy, &dx, y1, x1, y2, x2);
 
-    for (int pass = 0; pass < tunnel_passes && (y != y2 || x != x2); pass++) {
+    for (int pass = 0; pass < TUNNEL_PASSES && (y != y2 || x != x2); pass++) {
         if (chance_in_100(30)) {
             pick_direction_towards(&dy, &dx, y, x, y2, x2);
             if (chance_in_100(10)) pick_random_cardinal(&dy, &dx);
         }
         int ny = y + dy;
         int nx = x + dx;
-        for (int turn = 0; !is_inner_grid(ny, nx) && turn < tunnel_turns_per_pass; turn++) {
+        for (int turn = 0; !is_inner_grid(ny, nx) && turn < TUNNEL_TURNS_PER_PASS; turn++) {
             pick_direction_towards(&dy, &dx, y, x, y2, x2);
             if (chance_in_100(10)) pick_random_cardinal(&dy, &dx);
             ny = y + dy;

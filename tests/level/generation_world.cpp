@@ -17,7 +17,7 @@
 void generation_world::set_up()
 {
     limits = limits_def{};
-    limits.terrain_count = terrain_slots;
+    limits.terrain_count = TERRAIN_SLOTS;
     limits.dungeon_count = 1;
     limits.item_list_size = 64;
     limits.monster_list_size = 64;
@@ -85,7 +85,7 @@ void generation_world::make_terrain(int terrain, std::initializer_list<int> flag
 void generation_world::build_terrain_table()
 {
     rows.clear();
-    for (int t = 1; t < terrain_slots; t++) {
+    for (int t = 1; t < TERRAIN_SLOTS; t++) {
         if (terrains[t].rarity == 0) continue;
         auto chance = static_cast<std::uint8_t>(100 / terrains[t].rarity);
         rows.push_back({static_cast<std::int16_t>(t), static_cast<std::uint8_t>(terrains[t].level),

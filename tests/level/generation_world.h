@@ -13,10 +13,10 @@
 // at depth 5, not yet placed.  Terrains are made with `make_terrain` and take
 // part in picks once `build_terrain_table` has run.
 struct generation_world {
-    static constexpr int terrain_slots = 128;
+    static constexpr int TERRAIN_SLOTS = 128;
 
     limits_def limits{};
-    terrain_def terrains[terrain_slots]{};
+    terrain_def terrains[TERRAIN_SLOTS]{};
     dungeon_def dungeons[1]{};
     std::vector<allocation_row> rows;
 
