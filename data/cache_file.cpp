@@ -13,10 +13,11 @@
 #include <xxhash.h>
 
 #include "data/world_defs.h"
-#include "support/shared_file_access.h"
 #include "support/format.h"
 #include "support/paths.h"
+#include "support/replace_file.h"
 #include "support/runtime.h"
+#include "support/shared_file_access.h"
 #include "support/text_file.h"
 
 namespace {
@@ -121,23 +122,12 @@ void* read_block(int descriptor, std::uint32_t size, bool* failed)
     return memory;
 }
 
-// Writes the parsed header, records and pools to a fresh file beside the
-// cache and renames it over the cache, so that a reader only ever finds the
-// old cache or the whole new one: 0, or -1 on any failure (nothing replaced).
-int write_raw_cache(const std::string& cache_path, const data_file_header& header,
-                    std::uint64_t source_hash)
+// The header, records, pools and trailer of a cache: false when a write fails.
+bool write_cache_body(int descriptor, const data_file_header& header, std::uint64_t source_hash)
 {
-    std::string temp_path = cache_path + ".XXXXXX";
-    int descriptor = mkstemp(temp_path.data());
-    if (descriptor < 0) return -1;
-
     std::uint8_t raw[data_header_size];
     encode_cache_header(header, raw);
-    // mkstemp makes the file private; a cache is made like any new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    bool failed = fchmod(descriptor, 0644 & ~mask) != 0 ||
-                  write_file_block(descriptor, raw, sizeof raw) != 0;
+    bool failed = write_file_block(descriptor, raw, sizeof raw) != 0;
     if (!failed && header.records_size != 0)
         failed = write_file_block(descriptor, header.records, header.records_size) != 0;
     if (!failed && header.name_bytes != 0)
@@ -156,13 +146,18 @@ int write_raw_cache(const std::string& cache_path, const data_file_header& heade
         put_u64(trailer + cache_trailer_size - 8, hasher.digest());
         failed = write_file_block(descriptor, trailer, sizeof trailer) != 0;
     }
-    if (close_file(descriptor) != 0) failed = true;
-    if (!failed && rename_file(temp_path.c_str(), cache_path.c_str()) != 0) failed = true;
-    if (failed) {
-        delete_file(temp_path.c_str());
-        return -1;
-    }
-    return 0;
+    return !failed;
+}
+
+// Writes the parsed header, records and pools in place of the cache, whole
+// or not at all: 0, or -1 on any failure (nothing replaced).
+int write_raw_cache(const std::string& cache_path, const data_file_header& header,
+                    std::uint64_t source_hash)
+{
+    // A cache is made like any new file.
+    return replace_file(cache_path, mode_for_new_file(0644), [&](int descriptor) {
+        return write_cache_body(descriptor, header, source_hash);
+    });
 }
 
 // The parsed buffers must hold every used byte plus the final zero they

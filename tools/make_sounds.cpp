@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/replace_file.h"
+
 namespace {
 
 constexpr int SAMPLE_RATE = 22050;
@@ -244,16 +246,7 @@ bool write_wav(const std::string& path, const samples& s)
         auto sample = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32000));
         put16(out, static_cast<std::uint16_t>(sample));
     }
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return replace_file(path, mode_for_new_file(0666), out.data(), out.size()) == 0;
 }
 
 std::string lower(std::string text)

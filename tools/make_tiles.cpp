@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "support/replace_file.h"
+
 namespace {
 
 // ---------------------------------------------------------------- colours
@@ -1116,16 +1118,7 @@ bool write_bmp(const std::string& path, int width, int height,
         }
         for (int pad = width * bytes_per_pixel; pad < row_size; ++pad) out.push_back(0);
     }
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return replace_file(path, mode_for_new_file(0666), out.data(), out.size()) == 0;
 }
 
 // ---------------------------------------------------------------- reading the library

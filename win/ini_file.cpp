@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/replace_file.h"
 #include "support/text_file.h"
 
 namespace {
@@ -232,28 +233,15 @@ int save_ini_file(const ini_file& file)
             return ini_not_writable;
         mode = info.st_mode & 07777;
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = mode_for_new_file(0666);
     }
 
-    // A fresh name beside the file: a fixed one could be a planted link.
-    std::string temporary = target + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return -1;
     std::string bytes;
     for (const std::string& line : file.lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    bool failed = fchmod(descriptor, mode) != 0 ||
-                  write_file_block(descriptor, bytes.data(), bytes.size()) != 0;
-    if (close(descriptor) != 0) failed = true;
-    if (failed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return -1;
-    }
-    return 0;
+    return replace_file(target, mode, bytes.data(), bytes.size());
 }
 
 bool find_ini_value(const ini_file& file, const char* section, const char* key,
