@@ -1,0 +1,114 @@
+// Building the town of every location that has one from its seed, as a visit
+// does: the shipped terrain and location files, parsed once from the built
+// library tree.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/data_file_descriptor.h"
+#include "data/world_defs.h"
+#include "data/world_parsers.h"
+#include "game/game_state.h"
+#include "game/player_record.h"
+#include "level/dungeon_zones.h"
+#include "level/level_grids.h"
+#include "level/town_builder.h"
+#include "support/random.h"
+#include "support/text_file.h"
+
+namespace {
+
+struct parsed_file {
+    data_file_header header{};
+    bool ok = false;
+};
+
+bool parse_shipped_file(const data_file_descriptor& file, parsed_file* parsed)
+{
+    const std::string path = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp/" + file.file_name + ".txt";
+    std::FILE* stream = open_stream(path.c_str(), "r");
+    if (stream == nullptr) return false;
+    char line[data_line_size];
+    parsed->ok = parse_data_stream(file, stream, &parsed->header, line) == 0;
+    close_stream(stream);
+    return parsed->ok;
+}
+
+// The world is loaded once for the whole run and kept.
+bool load_world()
+{
+    static parsed_file limits, terrain, places;
+    static bool loaded = false;
+    if (loaded) return true;
+    if (!parse_shipped_file(limits_file, &limits)) return false;
+    limits_record = static_cast<limits_def*>(limits.header.records);
+    if (!parse_shipped_file(terrain_file, &terrain) || !parse_shipped_file(dungeon_file, &places)) {
+        return false;
+    }
+    terrain_defs = static_cast<terrain_def*>(terrain.header.records);
+    dungeon_defs = static_cast<dungeon_def*>(places.header.records);
+    dungeon_names = places.header.name_pool;
+    dungeon_texts = places.header.text_pool;
+    allocate_level_grids();
+    seed_random(1);
+    random_state.quick_mode = 0;
+    loaded = true;
+    return true;
+}
+
+std::vector<int> town_locations()
+{
+    std::vector<int> towns;
+    for (int location = 0; location < limits_record->dungeon_count; location++) {
+        if (find_zone_for_depth(location, get_dungeon_top_depth(location)).base_terrain == 0) {
+            towns.push_back(location);
+        }
+    }
+    return towns;
+}
+
+// What the generator clears before it calls a builder.
+void clear_level()
+{
+    std::memset(grid_info, 0, sizeof(grid_info[0]) * LEVEL_HEIGHT);
+    std::memset(grid_terrain, 0, sizeof(grid_terrain[0]) * LEVEL_HEIGHT);
+    std::memset(grid_item, 0, sizeof(grid_item[0]) * LEVEL_HEIGHT);
+    std::memset(grid_monster, 0, sizeof(grid_monster[0]) * LEVEL_HEIGHT);
+}
+
+// One iteration builds every town 1000 times, each on a cleared level; the
+// counter "per_town" is the time of one build.
+void BM_BuildEveryTown(benchmark::State& state)
+{
+    if (!load_world()) {
+        state.SkipWithError("the built library tree is missing");
+        return;
+    }
+    const std::vector<int> towns = town_locations();
+    game_turn = 1;
+    town_seed = 0x5EED;
+    std::int64_t built = 0;
+    for (auto _ : state) {
+        for (int location : towns) {
+            player.dungeon = static_cast<std::uint16_t>(location);
+            player.depth = static_cast<std::int16_t>(get_dungeon_top_depth(location));
+            for (int i = 0; i < 1000; i++) {
+                clear_level();
+                build_town_level();
+                benchmark::DoNotOptimize(grid_terrain[player.grid_y][player.grid_x]);
+                built++;
+            }
+        }
+    }
+    state.counters["per_town"] =
+        benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate |
+                                                           benchmark::Counter::kInvert);
+    state.counters["towns"] = static_cast<double>(towns.size());
+}
+BENCHMARK(BM_BuildEveryTown)->Unit(benchmark::kMillisecond);
+
+}  // namespace
