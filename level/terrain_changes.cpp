@@ -11,7 +11,9 @@
 #include "level/dynamic_grids.h"
 #include "level/level_grids.h"
 #include "level/level_summary.h"
+#include "level/map_display.h"
 #include "level/terrain_flags.h"
+#include "level/terrain_placement.h"
 #include "level/terrain_placement.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
@@ -44,12 +46,10 @@ bool is_daytime()
     return game_turn % 100000 < 50000;
 }
 
-// Remembering and redrawing the grid belong to the map display, which
-// has not landed yet; this is where they are called from.
 void show_grid_change(int y, int x)
 {
-    (void)y;
-    (void)x;
+    remember_seen_grid(y, x);
+    redraw_grid(y, x);
 }
 
 bool any_lit_neighbour(int y, int x)

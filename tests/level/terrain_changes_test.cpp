@@ -87,16 +87,34 @@ TEST_F(TerrainChanges, MemoryKeptOnlyForRememberedTerrainAlreadySeen)
 
 TEST_F(TerrainChanges, PermanentTerrainIgnoresActionsButPlaceholdersDoNot)
 {
-    load_map({"X^s"});
-    player.run_steps = 7;
-    apply_grid_action(0, 0, TF_TUNNEL);
-    EXPECT_EQ(grid_terrain[0][0], PERMANENT_WALL);
-    EXPECT_EQ(player.run_steps, 7) << "nothing at all happens";
-
-    // A trap marker under an action it has no transition for is made
-    // concrete, which stops the player.
-    apply_grid_action(0, 1, TF_TUNNEL);
-    EXPECT_EQ(player.run_steps, 0);
+    struct action_case {
+        const char* name;
+        int terrain, action, expected;
+        bool stops_player;
+    };
+    const action_case cases[] = {
+        {"permanent", PERMANENT_WALL, TF_TUNNEL, PERMANENT_WALL, false},
+        {"no transition", FLOOR, TF_OPEN, FLOOR, false},
+        {"a transition", RUBBLE, TF_TUNNEL, FLOOR, false},
+        {"trap marker", TRAP_MARKER, TF_TUNNEL, PIT, true},
+        {"door placeholder", DOOR_MARKER, TF_TUNNEL, STUCK_DOOR, true},
+        {"secret door placeholder stays", SECRET_DOOR, TF_TUNNEL, SECRET_DOOR, true},
+        {"secret door found", SECRET_DOOR, TF_SECRET, CLOSED_DOOR, false},
+    };
+    for (const action_case& c : cases) {
+        load_map({"#####",
+                  "#@..#",
+                  "#####"});
+        put_terrain(1, 3, c.terrain);
+        grid_info[1][3] |= GRID_SEEN | GRID_IN_VIEW;
+        player.run_steps = 7;
+        apply_grid_action(1, 3, c.action);
+        EXPECT_EQ(grid_terrain[1][3], c.expected) << c.name;
+        EXPECT_EQ(player.run_steps == 0, c.stops_player) << c.name;
+        // A change or a pick is remembered from the grid's new look.
+        bool changed = c.expected != c.terrain || c.stops_player;
+        EXPECT_EQ((grid_info[1][3] & GRID_KNOWN_SAFE) != 0, changed) << c.name;
+    }
 }
 
 TEST_F(TerrainChanges, DarkenedGridStillGlowsBesideGlowingTerrain)

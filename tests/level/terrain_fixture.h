@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/allocation_tables.h"
 #include "data/world_defs.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
@@ -25,6 +26,8 @@ enum : int {
     NOTHING = 0,
     FLOOR = 1,
     TRAP_MARKER = 2,
+    PIT = 20,             // a concrete trap the marker can become
+    STUCK_DOOR = 34,      // a concrete door a door placeholder can become
     OPEN_DOOR = 4,
     CLOSED_DOOR = 32,
     SECRET_DOOR = 48,
@@ -45,6 +48,7 @@ enum : int {
     OPEN_GROUND = 208,    // under the sky
     CHEST = 209,          // HAS_ITEM with DROP_2D2
     WALL_OF_LIGHT = 210,  // glowing, blocks sight
+    DOOR_MARKER = 211,    // a door placeholder
     TERRAIN_COUNT = 472,
 };
 
@@ -55,6 +59,7 @@ struct terrain_row {
     std::vector<int> flags;
     std::vector<std::pair<int, int>> changes;  // action, result
     int default_change = -1;                   // -1: itself
+    int rarity = 0;                            // above 0: picked by level 0 draws
 };
 
 inline const std::vector<terrain_row>& terrain_rows()
@@ -90,6 +95,9 @@ inline const std::vector<terrain_row>& terrain_rows()
         {OPEN_GROUND, 'o', "open ground", {TF_OUTSIDE, TF_FLOOR, TF_MOVE, TF_LOS, TF_PROJECT}, {}},
         {CHEST, 'c', "chest", {TF_HAS_ITEM, TF_DROP_2D2, TF_LOS, TF_PROJECT}, {{TF_OPEN, FLOOR}}},
         {WALL_OF_LIGHT, 'W', "wall of light", {TF_WALL, TF_GLOW, TF_REMEMBER}, {}},
+        {PIT, 'u', "pit", {TF_TRAP, TF_MOVE, TF_LOS, TF_PROJECT, TF_REMEMBER}, {}, -1, 1},
+        {STUCK_DOOR, 'd', "stuck door", {TF_DOOR, TF_BASH, TF_REMEMBER}, {}, -1, 1},
+        {DOOR_MARKER, 'D', "door marker", {TF_PICK_DOOR, TF_REMEMBER}, {}},
     };
     return rows;
 }
@@ -100,6 +108,7 @@ struct world {
     std::vector<terrain_def> terrains;
     std::string names;
     dungeon_def location{};
+    std::vector<allocation_row> allocation;
 
     world()
     {
@@ -130,7 +139,14 @@ struct world {
                 def.default_change = static_cast<std::uint16_t>(row.default_change);
             }
             def.default_symbol = def.symbol = static_cast<std::uint8_t>(row.symbol);
+            def.rarity = static_cast<std::uint16_t>(row.rarity);
+            if (row.rarity > 0) {
+                auto chance = static_cast<std::uint8_t>(100 / row.rarity);
+                allocation.push_back({static_cast<std::int16_t>(row.index), 0, chance, chance, chance});
+            }
         }
+        terrain_allocation = allocation.data();
+        terrain_allocation_count = static_cast<std::int16_t>(allocation.size());
         limits_record = &limits;
         terrain_defs = terrains.data();
         terrain_names = names.data();
@@ -151,6 +167,8 @@ struct world {
         terrain_defs = nullptr;
         terrain_names = nullptr;
         dungeon_defs = nullptr;
+        terrain_allocation = nullptr;
+        terrain_allocation_count = 0;
     }
 
     world(const world&) = delete;
