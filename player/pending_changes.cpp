@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/room_descriptions.h"
 #include "player/bonus_calculation.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -73,12 +74,11 @@ void handle_update_flags()
         // One pass with distances also stands for the pass without.
         word &= ~UPDATE_MONSTER_VISIBILITY;
     }
-    if (take_bit(word, UPDATE_MONSTER_VISIBILITY)) {
-    }
+    // The monster visibility passes join here.
+    take_bit(word, UPDATE_MONSTER_VISIBILITY);
     if (take_bit(word, UPDATE_PANEL)) {
     }
-    if (take_bit(word, UPDATE_ROOM)) {
-    }
+    if (take_bit(word, UPDATE_ROOM)) announce_room_entry();
 }
 
 void handle_redraw_flags()

@@ -1,0 +1,92 @@
+#include "game/command_dispatch.h"
+
+#include "game/pending_change_bits.h"
+#include "game/player_record.h"
+#include "player/movement_commands.h"
+#include "player/travel_and_stairs.h"
+#include "screens/option_table.h"
+#include "support/command_repeat.h"
+#include "support/message_line.h"
+#include "support/prompts.h"
+#include "support/screen_text.h"
+#include "support/terminal.h"
+
+namespace {
+
+void show_help_hint()
+{
+    put_line_at(" '?' でヘルプが表示されます。", 0, 0);
+}
+
+void toggle_wizard_mode()
+{
+    if (player.wizard) {
+        player.wizard = 0;
+        show_message("ウィザードモード解除。");
+    } else if (confirm_wizard_mode()) {
+        player.wizard = 1;
+        show_message("ウィザードモード突入。");
+    }
+    player.pending_update |= UPDATE_MONSTER_VISIBILITY;
+    player.pending_redraw |= REDRAW_TITLE;
+}
+
+void save_and_quit()
+{
+    player.playing = 0;
+    player.leaving = 1;
+}
+
+}  // namespace
+
+bool confirm_wizard_mode()
+{
+    bool verify = player_options.options[OPT_verify_special] != 0;
+    if (verify || !(player.noscore & NOSCORE_WIZARD_MODE)) {
+        show_message("あなたは今ウィザードモードに入ろうとしています！ウィザード");
+        show_message("モードは一種のインチキであり、入るとスコアが記録されません！");
+        flush_message_line();
+        if (!ask_yes_no("本当にウィザードモードに入りたいのですか? ")) return false;
+    }
+    player.noscore |= NOSCORE_WIZARD_MODE;
+    return true;
+}
+
+bool confirm_debug_commands()
+{
+    bool verify = player_options.options[OPT_verify_special] != 0;
+    if (verify && !(player.noscore & NOSCORE_DEBUG_COMMANDS)) {
+        show_message("あなたは今、危険かつサポート対象外のデバッグコマンドを使おうとし");
+        show_message("ています。あなたのマシンやセーブファイルが破壊される可能性あり！");
+        flush_message_line();
+        if (!ask_yes_no("本当にデバッグコマンドを使用したいのですか? ")) return false;
+    }
+    player.noscore |= NOSCORE_DEBUG_COMMANDS;
+    return true;
+}
+
+void dispatch_command()
+{
+    record_command_for_repeat();
+    switch (player.command_key) {
+    case '\n':
+    case '\r':
+    case 0x1B:
+    case ' ':
+        break;
+    case 0x17: toggle_wizard_mode(); break;
+    case 0x18: save_and_quit(); break;
+    case '!': call_user_action(0); break;
+    case ',': stay_default_pickup(); break;
+    case '-': jump_one_step(); break;
+    case '.': start_running_command(); break;
+    case ';': walk_one_step(); break;
+    case '<': climb_up_stairs(); break;
+    case '>': climb_down_stairs(); break;
+    case 'R': rest_player(); break;
+    case 'S': toggle_searching(); break;
+    case 'g': stay_opposite_pickup(); break;
+    case 's': search_in_place(); break;
+    default: show_help_hint(); break;
+    }
+}
