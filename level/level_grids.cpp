@@ -5,6 +5,7 @@
 
 #include "data/world_defs.h"
 #include "game/player_record.h"
+#include "level/terrain_flags.h"
 #include "objects/item_record.h"
 #include "support/runtime.h"
 
@@ -28,9 +29,6 @@ const std::int16_t direction_dy[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
 const std::int16_t keypad_directions[9] = {2, 8, 6, 4, 3, 1, 9, 7, 5};
 const std::int16_t neighbour_dx[9] = {0, 0, 1, -1, 1, -1, 1, -1, 0};
 const std::int16_t neighbour_dy[9] = {1, -1, 0, 0, 1, 1, -1, -1, 0};
-
-// Terrain flag word 1.
-static constexpr std::uint32_t TERRAIN_FLAG1_PERMANENT = 1u << 27;
 
 namespace {
 
@@ -194,7 +192,7 @@ bool is_player_grid_unseen() {
 }
 
 bool can_alter_grid(int y, int x) {
-    if (terrain_defs[grid_terrain[y][x]].flags1 & TERRAIN_FLAG1_PERMANENT) return false;
+    if (terrain_defs[grid_terrain[y][x]].flags1 & terrain_flag_bit(TF_PERMANENT)) return false;
     // A damaged chain must not hang the game or read past the list, so the
     // walk is bounded by the list itself.
     int steps = 0;

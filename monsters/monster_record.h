@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "level/terrain_flags.h"
 #include "objects/item_record.h"
 
 // The live monsters of the level.  `grid_monster` holds at each grid 0, -1
@@ -34,8 +35,8 @@ inline constexpr std::uint32_t race_flag2_multiply = 1u << 8;
 inline constexpr std::uint32_t race_flag2_has_aura = 1u << 28;
 inline constexpr std::uint32_t race_flag2_need_lite = 1u << 30;
 
-// Terrain flag word 3 bit of open sky.
-inline constexpr std::uint32_t terrain_flag3_outside = 1u << 15;
+// The bit of open sky in terrain flag word 3.
+inline constexpr std::uint32_t terrain_flag3_outside = terrain_flag_bit(TF_OUTSIDE);
 
 struct monster {
     std::int16_t race;             // monster_def index; 0 marks a free slot
