@@ -1,6 +1,7 @@
 #include "win/ini_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/japanese.h"
 #include "support/replace_file.h"
 #include "support/text_file.h"
 
 namespace {
-
-bool is_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 unsigned char fold_ascii(unsigned char c)
 {
@@ -46,7 +43,7 @@ bool section_of_line(const std::string& line, std::size_t* from, std::size_t* to
     if (i >= line.size() || line[i] != '[') return false;
     std::size_t start = ++i;
     while (i < line.size() && line[i] != ']') {
-        if (is_lead_byte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ++i;
+        if (is_sjis_lead_byte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ++i;
         ++i;
     }
     if (i >= line.size()) return false;
@@ -123,7 +120,7 @@ bool ini_names_equal(const char* a, std::size_t a_length, const char* b, std::si
     for (std::size_t i = 0; i < a_length; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]);
         unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (is_lead_byte(ca)) {
+        if (is_sjis_lead_byte(ca)) {
             // The trail byte may look like an ASCII letter; it is compared as is.
             if (ca != cb) return false;
             if (i + 1 < a_length) {
@@ -275,19 +272,18 @@ int read_ini_number(const ini_file& file, const char* section, const char* key, 
 {
     std::string value;
     if (!find_ini_value(file, section, key, &value)) return fallback;
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-    long long number = 0;
-    while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
-        // A run of digits past the range of an int stays at its edge.
-        if (number < 0x80000000LL) number = number * 10 + (value[i] - '0');
-        ++i;
+    const char* first = value.data();
+    const char* last = first + value.size();
+    // from_chars takes a minus sign but not a plus.
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-') return 0;
     }
-    if (negative) number = -number;
-    if (number > 0x7FFFFFFFLL) number = 0x7FFFFFFFLL;
-    if (number < -0x80000000LL) number = -0x80000000LL;
-    return static_cast<int>(number);
+    int number = 0;
+    const std::errc error = std::from_chars(first, last, number).ec;
+    // A run of digits past the range of an int stays at its edge.
+    if (error == std::errc::result_out_of_range) return *first == '-' ? INT_MIN : INT_MAX;
+    return error == std::errc() ? number : 0;
 }
 
 void write_ini_text(ini_file* file, const char* section, const char* key,
