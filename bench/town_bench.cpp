@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ std::vector<int> town_locations()
     return towns;
 }
 
+double now_seconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // What the generator clears before it calls a builder.
 void clear_level()
 {
@@ -81,7 +89,8 @@ void clear_level()
 }
 
 // One iteration builds every town 1000 times, each on a cleared level; the
-// counter "per_town" is the time of one build.
+// counter "per_town" is the mean time of one build, and "locationN_us" that
+// of each location.
 void BM_BuildEveryTown(benchmark::State& state)
 {
     if (!load_world()) {
@@ -92,22 +101,30 @@ void BM_BuildEveryTown(benchmark::State& state)
     game_turn = 1;
     town_seed = 0x5EED;
     std::int64_t built = 0;
+    std::vector<double> seconds(towns.size(), 0.0);
     for (auto _ : state) {
-        for (int location : towns) {
+        for (std::size_t t = 0; t < towns.size(); t++) {
+            const int location = towns[t];
             player.dungeon = static_cast<std::uint16_t>(location);
             player.depth = static_cast<std::int16_t>(get_dungeon_top_depth(location));
+            const double start = now_seconds();
             for (int i = 0; i < 1000; i++) {
                 clear_level();
                 build_town_level();
                 benchmark::DoNotOptimize(grid_terrain[player.grid_y][player.grid_x]);
                 built++;
             }
+            seconds[t] += now_seconds() - start;
         }
     }
     state.counters["per_town"] =
         benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate |
                                                            benchmark::Counter::kInvert);
-    state.counters["towns"] = static_cast<double>(towns.size());
+    // The mean build of each location, in microseconds.
+    for (std::size_t t = 0; t < towns.size(); t++) {
+        const double builds = static_cast<double>(state.iterations()) * 1000.0;
+        state.counters["location" + std::to_string(towns[t]) + "_us"] = seconds[t] / builds * 1e6;
+    }
 }
 BENCHMARK(BM_BuildEveryTown)->Unit(benchmark::kMillisecond);
 
