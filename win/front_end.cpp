@@ -1,5 +1,6 @@
 #include "win/front_end.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -406,10 +407,42 @@ void save_all_settings()
     store_settings(ini);
 }
 
+namespace {
+
+// Shrinks a window that the display could not show (an INI may ask for 255
+// cells of 255 pixels, which the X server refuses): first fewer cells, down
+// to the window's least (80 by 24 for the main window), then smaller tiles.
+void fit_window_to_display(term_window* window, int least_columns, int least_rows)
+{
+    int display_width = 0;
+    int display_height = 0;
+    if (!get_display_area(&display_width, &display_height)) return;
+    int frame_width = window->border_left + window->border_right;
+    int frame_height = window->border_top + window->border_bottom + menu_bar_height(window);
+    int room_width = std::max(1, display_width - frame_width);
+    int room_height = std::max(1, display_height - frame_height);
+    if (window->columns * window->tile_width > room_width) {
+        int columns = std::max(least_columns, room_width / window->tile_width);
+        window->columns = static_cast<std::uint8_t>(std::min<int>(window->columns, columns));
+        if (window->columns * window->tile_width > room_width)
+            window->tile_width = std::max(1, room_width / window->columns);
+    }
+    if (window->rows * window->tile_height > room_height) {
+        int rows = std::max(least_rows, room_height / window->tile_height);
+        window->rows = static_cast<std::uint8_t>(std::min<int>(window->rows, rows));
+        if (window->rows * window->tile_height > room_height)
+            window->tile_height = std::max(1, room_height / window->rows);
+    }
+}
+
+}  // namespace
+
 void compute_window_size(term_window* window)
 {
     if (window->columns < 1) window->columns = 1;
     if (window->rows < 1) window->rows = 1;
+    bool main = window_index(window) == main_window_index;
+    fit_window_to_display(window, main ? main_columns_min : 1, main ? main_rows_min : 1);
     window->outer_width = window->columns * window->tile_width + window->border_left +
                           window->border_right;
     window->outer_height = window->rows * window->tile_height + window->border_top +

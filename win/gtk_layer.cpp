@@ -467,6 +467,23 @@ void set_platform_minimum_size(term_window* window, int width, int height)
     gtk_widget_set_size_request(window->drawing_area, width, height);
 }
 
+bool get_display_area(int* width, int* height)
+{
+    if (!display_open) return false;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return false;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return false;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    if (area.width <= 0 || area.height <= 0) gdk_monitor_get_geometry(monitor, &area);
+    if (area.width <= 0 || area.height <= 0) return false;
+    *width = area.width;
+    *height = area.height;
+    return true;
+}
+
 int menu_bar_height(const term_window* window)
 {
     const platform_window* p = platform_of(window);

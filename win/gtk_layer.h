@@ -27,6 +27,9 @@ void place_platform_window_behind(term_window* window, term_window* above);
 void set_platform_window_size(term_window* window, int outer_width, int outer_height);
 // The smallest cell area the window may be sized to.
 void set_platform_minimum_size(term_window* window, int width, int height);
+// The size of the screen area a window may take (the work area of the
+// primary monitor); false when no display is open.
+bool get_display_area(int* width, int* height);
 // Height of the main window's menu bar in pixels (0 for other windows).
 int menu_bar_height(const term_window* window);
 // The window's position on the screen; false when it is not known.

@@ -513,6 +513,21 @@ void redraw_window_terminal(term_window* window)
     activate_terminal(&term_windows[main_window_index].terminal);
 }
 
+void wipe_outside_cells(term_window* window)
+{
+    if (!window->drawing_area) return;
+    int width = gtk_widget_get_allocated_width(window->drawing_area);
+    int height = gtk_widget_get_allocated_height(window->drawing_area);
+    int right = window->border_left + window->columns * window->tile_width;
+    int bottom = window->border_top + window->rows * window->tile_height;
+    window_drawing d(window);
+    if (!d.context()) return;
+    if (window->border_left > 0) fill_black(d, 0, 0, window->border_left, height);
+    if (window->border_top > 0) fill_black(d, 0, 0, width, window->border_top);
+    if (right < width) fill_black(d, right, 0, width - right, height);
+    if (bottom < height) fill_black(d, 0, bottom, width, height - bottom);
+}
+
 void redraw_window_region(term_window* window, int left, int top, int right, int bottom)
 {
     if (window->terminal.owner_window != window) return;

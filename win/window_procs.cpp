@@ -218,6 +218,8 @@ void paint_window(term_window* window, int left, int top, int right, int bottom)
         redraw_window_terminal(window);
         return;
     }
+    // What lies outside the cells may hold glyphs of an earlier cell size.
+    wipe_outside_cells(window);
     int width = window->tile_width > 0 ? window->tile_width : 1;
     int height = window->tile_height > 0 ? window->tile_height : 1;
     redraw_window_region(window, left / width - 1, top / height - 1, right / width + 1,

@@ -8,6 +8,7 @@
 
 #include "support/runtime.h"
 #include "win/front_end_harness.h"
+#include "win/gtk_layer.h"
 #include "win/ini_file.h"
 #include "win/menus.h"
 
@@ -63,7 +64,9 @@ TEST(FrontEndSettings, IniValuesAreReadAndKeptInRange)
     EXPECT_FALSE(term_windows[2].bizarre);
     EXPECT_EQ(term_windows[2].position_x, -5);
     EXPECT_TRUE(term_windows[3].visible);
-    EXPECT_EQ(term_windows[3].terminal.width, 40);
+    // 40 cells of 255 pixels are more than the 1600 pixels of the display:
+    // the window keeps as many as it can show.
+    EXPECT_EQ(term_windows[3].terminal.width, 6);
     EXPECT_EQ(term_windows[3].terminal.height, 5);
     EXPECT_EQ(term_windows[3].tile_width, 255);
     EXPECT_TRUE(pump_until([] { return gtk_widget_get_mapped(term_windows[3].window_handle) != 0; }, 3000));
@@ -125,4 +128,41 @@ TEST(FrontEndSettings, MenuChangesAreWrittenWhenTheWindowClosesAndReadBack)
             quit_program(nullptr);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(FrontEndSettings, WindowTooLargeForTheDisplayIsShrunkBeforeItIsMadeAndSavedSoundly)
+{
+    // Each value inside its own clamp, together 65,025 pixels a side.
+    std::string program = make_program_home("settings-too-large");
+    write_ini(program, "[Term-0]\r\nTileWid=255\r\nTileHgt=255\r\nNumCols=255\r\nNumRows=255\r\n"
+                       "[Term-1]\r\nVisible=1\r\nTileWid=255\r\nTileHgt=255\r\nNumCols=255\r\n"
+                       "NumRows=255\r\n");
+    EXPECT_EXIT(
+        {
+            answer_message_boxes();
+            if (start_front_end(program.c_str(), "") != 0) std::_Exit(2);
+            int width = 0;
+            int height = 0;
+            if (!get_display_area(&width, &height)) std::_Exit(3);
+            for (int i : {0, 1}) {
+                const term_window& w = term_windows[i];
+                if (w.outer_width > width || w.outer_height > height) std::_Exit(4 + i);
+            }
+            const term_window& main = term_windows[0];
+            if (main.columns != 80 || main.rows != 24 || main.terminal.width != 80) std::_Exit(6);
+            if (!pump_until([&] { return gtk_widget_get_mapped(main.window_handle) != 0; }, 5000))
+                std::_Exit(7);
+            quit_program(nullptr);
+        },
+        testing::ExitedWithCode(0), "");
+
+    // The next start reads settings the display can show.
+    ini_file ini;
+    ASSERT_EQ(load_ini_file(&ini, ini_path_of(program)), 0);
+    EXPECT_EQ(read_ini_number(ini, "Term-0", "NumCols", 0), 80);
+    EXPECT_EQ(read_ini_number(ini, "Term-0", "NumRows", 0), 24);
+    EXPECT_LE(80 * read_ini_number(ini, "Term-0", "TileWid", 0), 1600);
+    EXPECT_LE(24 * read_ini_number(ini, "Term-0", "TileHgt", 0), 1200);
+    EXPECT_LE(read_ini_number(ini, "Term-1", "NumCols", 0) * read_ini_number(ini, "Term-1", "TileWid", 0),
+              1600);
 }
