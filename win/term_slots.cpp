@@ -522,8 +522,6 @@ void wipe_outside_cells(term_window* window)
     int bottom = window->border_top + window->rows * window->tile_height;
     window_drawing d(window);
     if (!d.context()) return;
-    if (window->border_left > 0) fill_black(d, 0, 0, window->border_left, height);
-    if (window->border_top > 0) fill_black(d, 0, 0, width, window->border_top);
     if (right < width) fill_black(d, right, 0, width - right, height);
     if (bottom < height) fill_black(d, 0, bottom, width, height - bottom);
 }

@@ -32,9 +32,9 @@ int draw_tile_cells(int column, int row, int count, const unsigned char* attribu
 // Painting: the whole terminal (or the tile map in drawing mode 3), or the
 // cells from (left, top) to (right, bottom).
 void redraw_window_terminal(term_window* window);
-// Paints black every pixel of the window outside its cells (borders, and the
-// strips a window larger than its cells leaves), where glyphs drawn with an
-// earlier cell size would otherwise stay.
+// Paints black the strips right of and below the cells that a window larger
+// than its cells leaves, where glyphs drawn with an earlier cell size would
+// otherwise stay.
 void wipe_outside_cells(term_window* window);
 void redraw_window_region(term_window* window, int left, int top, int right, int bottom);
 

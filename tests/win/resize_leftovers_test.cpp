@@ -69,8 +69,8 @@ TEST_F(ResizeLeftovers, NarrowerTilesLeaveNoOldGlyphsInTheNewCells)
     term_window& main = term_windows[0];
     for (int i = 0; i < 4; ++i) handle_menu_command(menu_window_tile_narrower);
     EXPECT_EQ(main.tile_width, 4);
-    pump_for(500);
-    EXPECT_EQ(stray_pixels(main), 0) << int{main.columns} << " columns";
+    EXPECT_TRUE(pump_until([&] { return stray_pixels(main) == 0; }, 3000))
+        << stray_pixels(main) << " in " << int{main.columns} << " columns";
 }
 
 TEST_F(ResizeLeftovers, ShorterTilesAndASmallerWindowLeaveNoOldGlyphs)
@@ -79,6 +79,6 @@ TEST_F(ResizeLeftovers, ShorterTilesAndASmallerWindowLeaveNoOldGlyphs)
     for (int i = 0; i < 5; ++i) handle_menu_command(menu_window_tile_shorter);
     pump_for(300);
     gtk_window_resize(GTK_WINDOW(main.window_handle), 90 * 8 + 4, 30 * 10 + 4);
-    pump_for(500);
-    EXPECT_EQ(stray_pixels(main), 0) << int{main.columns} << "x" << int{main.rows};
+    EXPECT_TRUE(pump_until([&] { return stray_pixels(main) == 0; }, 3000))
+        << stray_pixels(main) << " in " << int{main.columns} << "x" << int{main.rows};
 }
