@@ -4,6 +4,8 @@
 
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/map_display.h"
+#include "level/map_viewport.h"
 #include "screens/option_table.h"
 #include "support/key_input.h"
 
@@ -25,7 +27,11 @@ void interrupt_player(bool stop_searching, int /*unused*/) {
     }
     if (player.run_steps != 0) {
         player.run_steps = 0;
+        // The run kept the panel still; bring it back round the player.
+        if (option_on(OPT_center_player) && option_on(OPT_run_avoid_center)) keep_player_in_panel();
         player.pending_update |= UPDATE_LIGHT;
+        // A hidden player shows again.
+        if (option_on(OPT_hidden_player)) redraw_grid(player.grid_y, player.grid_x);
     }
     if (stop_searching && player.searching_mode) {
         player.searching_mode = 0;

@@ -9,6 +9,7 @@
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
+#include "level/map_display.h"
 #include "support/message_line.h"
 #include "support/random.h"
 #include "support/runtime.h"
@@ -188,8 +189,10 @@ void remove_monster(int index)
         remove_listed_item(current);
     }
 
+    const int y = creature.y, x = creature.x;
     std::memset(&creature, 0, sizeof creature);
     monster_count--;
+    redraw_grid(y, x);
 }
 
 void remove_monster_at(int y, int x)

@@ -7,6 +7,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/map_display.h"
 #include "monsters/monster_record.h"
 #include "support/message_line.h"
 #include "support/random.h"
@@ -171,7 +172,11 @@ void unlink_item(int index)
 void remove_listed_item(int index)
 {
     if (!is_list_index(index)) return;
+    const item& object = item_list[index];
+    const bool on_floor = object.holder == 0;
+    const int y = object.y, x = object.x;
     unlink_item(index);
+    if (on_floor) redraw_grid(y, x);
     zero_item(item_list[index]);
     item_count--;
 }

@@ -9,6 +9,7 @@
 
 #include "game/game_state.h"
 #include "level/display_modes.h"
+#include "level/disturbance.h"
 #include "screens/option_table.h"
 #include "support/recording_terminal.h"
 #include "tests/level/view_fixture.h"
@@ -392,6 +393,31 @@ TEST_F(MapDisplay, PanelRedrawKeepsToTheLevel)
     redraw_map_panel();
     EXPECT_EQ(tiny.grid_row_text(0), "");
     EXPECT_EQ(tiny.grid_row_text(1), "");
+}
+
+TEST_F(MapDisplay, RemovalsAndStoppingARunRedrawTheirGrids)
+{
+    recording_terminal screen(80, 24);  // panel at (0, 0): grid (y, x) in cell (x, 1 + y)
+    grid_info[5][5] |= GRID_SEEN;
+    grid_info[6][6] |= GRID_SEEN;
+    int monster_index = view_world::add_monster(5, 5, 1);
+    int item_index = view_world::add_item(6, 6, 2);
+    redraw_map_panel();
+    ASSERT_EQ(screen.grid_text_at(5, 6, 1), "o");
+    ASSERT_EQ(screen.grid_text_at(6, 7, 1), "|");
+    remove_monster(monster_index);
+    remove_listed_item(item_index);
+    EXPECT_EQ(screen.grid_text_at(5, 6, 1), ".");
+    EXPECT_EQ(screen.grid_text_at(6, 7, 1), ".");
+
+    // A player hidden while running shows again when the run stops.
+    set_options({OPT_hidden_player});
+    world.place_player(8, 8);
+    player.run_steps = 4;
+    redraw_grid(8, 8);
+    ASSERT_EQ(screen.grid_text_at(8, 9, 1), " ");
+    interrupt_player(false);
+    EXPECT_EQ(screen.grid_text_at(8, 9, 1), "@");
 }
 
 }  // namespace
