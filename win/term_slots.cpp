@@ -9,6 +9,7 @@
 
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/map_display.h"
 #include "screens/option_table.h"
 #include "support/japanese.h"
 #include "support/key_queue.h"
@@ -539,13 +540,34 @@ void draw_level_tile_map()
     term_window* window = &term_windows[main_window_index];
     window->map_tile_width = window->tile_width * window->columns / LEVEL_WIDTH;
     window->map_tile_height = window->tile_height * window->rows / LEVEL_HEIGHT;
-    // Each grid's tile comes from the map display's glyph of the grid; the
-    // map shows the player's place alone until that display is built.
+    const int w = window->map_tile_width, h = window->map_tile_height;
+    if (tile_image.bitmap && w > 0 && h > 0) {
+        window_drawing d(window);
+        if (cairo_t* cr = d.context()) {
+            for (int y = 0; y < LEVEL_HEIGHT; y++) {
+                for (int x = 0; x < LEVEL_WIDTH; x++) {
+                    grid_glyph shown{}, terrain{};
+                    compute_grid_glyph(y, x, &shown, &terrain);
+                    if (!is_tile_glyph(shown.colour, shown.character)) continue;
+                    int px = window->border_left + x * w, py = window->border_top + y * h;
+                    // Through the mask a thing is drawn over the terrain beneath it.
+                    if (tile_mask_in_use && is_tile_glyph(terrain.colour, terrain.character)) {
+                        put_tile(cr, terrain.colour & 0x7F, terrain.character & 0x7F, px, py, w, h,
+                                 CAIRO_OPERATOR_SOURCE);
+                        put_tile(cr, shown.colour & 0x7F, shown.character & 0x7F, px, py, w, h,
+                                 CAIRO_OPERATOR_OVER);
+                    } else {
+                        put_tile(cr, shown.colour & 0x7F, shown.character & 0x7F, px, py, w, h,
+                                 CAIRO_OPERATOR_SOURCE);
+                    }
+                    d.touch(px, py, w, h);
+                }
+            }
+        }
+    }
     int y = player.grid_y, x = player.grid_x;
     if (y >= 0 && y < LEVEL_HEIGHT && x >= 0 && x < LEVEL_WIDTH)
-        frame_box(window, window->border_left + x * window->map_tile_width,
-                  window->border_top + y * window->map_tile_height, window->map_tile_width,
-                  window->map_tile_height);
+        frame_box(window, window->border_left + x * w, window->border_top + y * h, w, h);
 }
 
 void show_level_tile_map()

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/world_defs.h"
 #include "game/player_record.h"
+#include "level/level_grids.h"
 #include "screens/option_table.h"
 #include "support/key_queue.h"
 #include "win/drawing_fixture.h"
@@ -294,6 +296,48 @@ TEST_F(Slots, TheTileMapNeedsGraphicsAndPutsEverythingBack)
     EXPECT_TRUE(front_end_ready);
     char key = 0;
     EXPECT_NE(take_key(&key, 0, 1), 0);  // the key was taken and the rest flushed
+    free_drawing_window(main_window);
+}
+
+TEST_F(Slots, TheTileMapShowsTheTileOfEveryGrid)
+{
+    term_window* main_window = make_drawing_window(0, 80, 24, 8, 15);
+    limits_def limits{};
+    limits.terrain_count = 2;
+    terrain_def terrains[2]{};
+    terrains[1].colour = 0x81;  // the blue tile
+    terrains[1].symbol = 0x81;
+    terrains[1].flags1 = 1u << 7;  // REMEMBER
+    terrains[0].mimic = 0;
+    terrains[1].mimic = 1;
+    limits_record = &limits;
+    terrain_defs = terrains;
+    allocate_level_grids();
+    grid_terrain[30][100] = 1;
+    grid_info[30][100] = GRID_REMEMBERED;
+    player.grid_y = 10;
+    player.grid_x = 20;
+
+    use_test_tiles(2);
+    front_end_ready = true;
+    push_key('x');
+    show_level_tile_map();
+    // The map was drawn and then cleared away; draw it again to look at it.
+    main_window->drawing_mode = drawing_mode_tile_map;
+    draw_level_tile_map();
+    const int w = main_window->map_tile_width, h = main_window->map_tile_height;
+    const pixel blue = {0, 0, 255};
+    EXPECT_EQ(pixel_at(main_window, main_window->border_left + 100 * w + w / 2,
+                       main_window->border_top + 30 * h + h / 2),
+              blue);
+    EXPECT_EQ(pixel_at(main_window, main_window->border_left + 102 * w + w / 2,
+                       main_window->border_top + 30 * h + h / 2),
+              black);
+    main_window->drawing_mode = drawing_mode_restored;
+
+    free_level_grids();
+    terrain_defs = nullptr;
+    limits_record = nullptr;
     free_drawing_window(main_window);
 }
 
