@@ -22,6 +22,10 @@ namespace {
 // key offsets, which would wrap from one row into the next.
 std::int8_t octant_dy[8][VIEW_TABLE_SIZE];
 std::int8_t octant_dx[8][VIEW_TABLE_SIZE];
+// The table's slope words as two 64-bit halves (words 0 and 1, words 2 and
+// 3), and its key offsets by octant, laid out for the sweep.
+std::uint64_t entry_slopes[VIEW_TABLE_SIZE][2];
+std::int16_t octant_offset[8][VIEW_TABLE_SIZE];
 
 // The sweep lists at most the player's grid and 160 entries per octant; the
 // rest of the list is left for grids lit by monsters.
@@ -139,6 +143,13 @@ void build_view_table()
         if (y == x) e.next_along = e.next_diagonal;
         e.distance = static_cast<std::uint8_t>(grid_distance(0, 0, y, x));
     }
+    for (int index = 0; index < VIEW_TABLE_SIZE; index++) {
+        const view_table_entry& e = view_table[index];
+        entry_slopes[index][0] = (std::uint64_t{e.slope_words[0]} << 32) | e.slope_words[1];
+        entry_slopes[index][1] = (std::uint64_t{e.slope_words[2]} << 32) | e.slope_words[3];
+        for (int octant = 0; octant < 8; octant++)
+            octant_offset[octant][index] = e.octant_offsets[octant];
+    }
     if (queued != VIEW_TABLE_SIZE)
         quit_formatted("Too few grids (%d < %d)!", queued, VIEW_TABLE_SIZE);
 
@@ -153,12 +164,6 @@ void build_view_table()
 
 namespace {
 
-struct sweep_state {
-    int py, px;
-    int radius;
-    int count;  // grids listed so far
-};
-
 // Keys in the list always name grids of the level; one that does not is
 // passed over rather than followed off the arrays.
 inline bool is_level_key(grid_key key)
@@ -166,14 +171,35 @@ inline bool is_level_key(grid_key key)
     return grid_key_y(key) < LEVEL_HEIGHT && grid_key_x(key) < LEVEL_WIDTH;
 }
 
-inline void list_grid(sweep_state& s, grid_key key)
-{
-    view_list[s.count++] = key;
-}
-
 inline int step_toward(int from, int to)
 {
     return from < to ? from + 1 : from > to ? from - 1 : from;
+}
+
+// The grids that became seen in this recomputation (seen now, not marked as
+// seen before); the sweep finds them as it goes instead of a second pass.
+grid_key newly_seen[GRID_LIST_SIZE];
+
+// What one recomputation works with, kept in locals by the sweep: grid_info
+// is written through a byte pointer, which could alias any field of a
+// shared record.
+struct sweep_state {
+    int py, px;
+    int radius;
+    int count;         // grids listed so far
+    int newly_count;   // entries of newly_seen
+};
+
+// Gives a listed grid GRID_SEEN.  A grid seen before loses its mark (it
+// needs no redrawing); any other is newly seen.
+inline void mark_seen(std::uint8_t& g, grid_key key, grid_key* newly, int& newly_count)
+{
+    if (g & GRID_SEEN) return;
+    g |= GRID_SEEN;
+    if (g & GRID_MARKED)
+        g &= static_cast<std::uint8_t>(~GRID_MARKED);
+    else
+        newly[newly_count++] = key;
 }
 
 // One octant.  With `clipped` every grid is checked against the level's
@@ -182,75 +208,75 @@ inline int step_toward(int from, int to)
 template <bool clipped>
 void sweep_octant(sweep_state& s, int octant)
 {
-    std::uint32_t live0 = 0x3FFFFFFFu, live1 = 0xFFFFFFFFu, live2 = 0xFFFFFFFFu,
-                  live3 = 0xFFFFFFFFu;
-    // Every entry is queued at most once per octant (links into the queue
-    // are only ever the last entry queued or a new one), so twice the table
-    // is more than enough.
-    constexpr int queue_size = 2 * VIEW_TABLE_SIZE;
-    std::uint8_t queue[queue_size];
-    int head = 0, tail = 0;
-    std::uint8_t last = 0;
-    queue[tail++] = 1;
-    queue[tail++] = 2;
-    const grid_key player_key = to_grid_key(s.py, s.px);
+    std::uint64_t live_high = (std::uint64_t{0x3FFFFFFFu} << 32) | 0xFFFFFFFFu;
+    std::uint64_t live_low = ~std::uint64_t{0};
+    // The entries reached through an open grid.  A grid's links lead only to
+    // entries after it in the table, and taking the reached entries in table
+    // order is the order a queue of them would have, so no queue is needed.
+    std::uint8_t reached[VIEW_TABLE_SIZE];
+    std::memset(reached, 0, sizeof reached);
+    reached[1] = reached[2] = 1;
+
+    const int py = s.py, px = s.px, radius = s.radius;
+    const grid_key player_key = to_grid_key(py, px);
     std::uint8_t* const info = &grid_info[0][0];
+    grid_key* const list = view_list;
+    const std::int16_t* const offsets = octant_offset[octant];
+    int count = s.count;
+    int newly_count = s.newly_count;
 
-    while (head < tail) {
-        const int index = queue[head++];
+    for (int index = 1; index < VIEW_TABLE_SIZE; index++) {
+        if (!reached[index]) continue;
+        const std::uint64_t high = entry_slopes[index][0];
+        const std::uint64_t low = entry_slopes[index][1];
+        if (!((high & live_high) | (low & live_low))) continue;
         const view_table_entry& e = view_table[index];
-        if (!((e.slope_words[0] & live0) | (e.slope_words[1] & live1) |
-              (e.slope_words[2] & live2) | (e.slope_words[3] & live3)))
-            continue;
 
-        int gy, gx;
         grid_key key;
         if constexpr (clipped) {
-            gy = s.py + octant_dy[octant][index];
-            gx = s.px + octant_dx[octant][index];
+            const int gy = py + octant_dy[octant][index];
+            const int gx = px + octant_dx[octant][index];
             if (!is_level_grid(gy, gx)) {
-                live0 &= ~e.slope_words[0];
-                live1 &= ~e.slope_words[1];
-                live2 &= ~e.slope_words[2];
-                live3 &= ~e.slope_words[3];
+                live_high &= ~high;
+                live_low &= ~low;
                 continue;
             }
             key = to_grid_key(gy, gx);
         } else {
-            key = static_cast<grid_key>(player_key + e.octant_offsets[octant]);
-            gy = grid_key_y(key);
-            gx = grid_key_x(key);
+            key = static_cast<grid_key>(player_key + offsets[index]);
         }
         std::uint8_t& g = info[key];
+        const std::uint8_t before = g;
+        const int distance = e.distance;
 
-        if (g & GRID_BLOCKS_SIGHT) {
-            live0 &= ~e.slope_words[0];
-            live1 &= ~e.slope_words[1];
-            live2 &= ~e.slope_words[2];
-            live3 &= ~e.slope_words[3];
-            if (!(g & GRID_IN_VIEW)) {
-                g |= GRID_IN_VIEW;
+        if (before & GRID_BLOCKS_SIGHT) {
+            live_high &= ~high;
+            live_low &= ~low;
+            if (!(before & GRID_IN_VIEW)) {
+                g = before | GRID_IN_VIEW;
                 // A glowing wall is lit on the side that faces the player
                 // only when the grid in front of it glows too.
-                if (e.distance < s.radius ||
-                    ((g & GRID_GLOWING) &&
-                     (grid_info[step_toward(gy, s.py)][step_toward(gx, s.px)] & GRID_GLOWING)))
-                    g |= GRID_SEEN;
-                list_grid(s, key);
+                const int gy = grid_key_y(key), gx = grid_key_x(key);
+                if (distance < radius ||
+                    ((before & GRID_GLOWING) &&
+                     (info[to_grid_key(step_toward(gy, py), step_toward(gx, px))] & GRID_GLOWING)))
+                    mark_seen(g, key, newly_seen, newly_count);
+                list[count++] = key;
             }
             continue;
         }
 
-        if (tail + 2 <= queue_size) {
-            if (e.next_along != 0 && e.next_along != last) queue[tail++] = last = e.next_along;
-            if (e.next_diagonal != 0 && e.next_diagonal != last)
-                queue[tail++] = last = e.next_diagonal;
-        }
-        if (!(g & GRID_IN_VIEW)) {
-            g |= (e.distance < s.radius || (g & GRID_GLOWING)) ? seen_and_in_view : GRID_IN_VIEW;
-            list_grid(s, key);
+        reached[e.next_along] = 1;
+        reached[e.next_diagonal] = 1;
+        if (!(before & GRID_IN_VIEW)) {
+            g = before | GRID_IN_VIEW;
+            if (distance < radius || (before & GRID_GLOWING))
+                mark_seen(g, key, newly_seen, newly_count);
+            list[count++] = key;
         }
     }
+    s.count = count;
+    s.newly_count = newly_count;
 }
 
 bool monster_carries_light(const monster& m, int radius, int py, int px)
@@ -279,13 +305,13 @@ void light_from_monsters(sweep_state& s)
             if (!is_level_grid(y, x)) continue;
             if (!has_line_of_sight(s.py, s.px, y, x)) continue;
             std::uint8_t& g = grid_info[y][x];
-            if (g & GRID_IN_VIEW) {
-                g |= GRID_SEEN;
-                continue;
+            grid_key key = to_grid_key(y, x);
+            if (!(g & GRID_IN_VIEW)) {
+                if (s.count >= monster_list_room) return;
+                g |= GRID_IN_VIEW;
+                view_list[s.count++] = key;
             }
-            if (s.count >= monster_list_room) return;
-            g |= seen_and_in_view;
-            list_grid(s, to_grid_key(y, x));
+            mark_seen(g, key, newly_seen, s.newly_count);
         }
     }
 }
@@ -297,22 +323,22 @@ void recompute_view()
     if (view_table_count == 0) build_view_table();
     if (!grid_info || !view_list || !temp_grid_list) return;
 
-    // Forget the old view, keeping the grids that were seen.
-    std::uint8_t* const rows = temp_grid_rows();
-    std::uint8_t* const columns = temp_grid_columns();
-    int old_count = std::clamp(view_count, 0, GRID_LIST_SIZE);
+    // Forget the old view, marking the grids that were seen.  The temporary
+    // list's two byte arrays hold exactly GRID_LIST_SIZE keys.
+    grid_key* const previously_seen = reinterpret_cast<grid_key*>(temp_grid_list);
+    const int old_count = std::clamp(view_count, 0, GRID_LIST_SIZE);
     int previous = 0;
     for (int i = 0; i < old_count; i++) {
-        grid_key key = view_list[i];
+        const grid_key key = view_list[i];
         if (!is_level_key(key)) continue;
         std::uint8_t& g = grid_info_at(key);
-        if (g & GRID_SEEN) {
-            rows[previous] = static_cast<std::uint8_t>(grid_key_y(key));
-            columns[previous] = static_cast<std::uint8_t>(grid_key_x(key));
-            previous++;
-            g |= GRID_MARKED;
+        const std::uint8_t before = g;
+        if (before & GRID_SEEN) {
+            previously_seen[previous++] = key;
+            g = static_cast<std::uint8_t>((before & ~seen_and_in_view) | GRID_MARKED);
+        } else {
+            g = static_cast<std::uint8_t>(before & ~seen_and_in_view);
         }
-        g &= static_cast<std::uint8_t>(~seen_and_in_view);
     }
     view_count = 0;
 
@@ -321,20 +347,21 @@ void recompute_view()
     s.px = player.grid_x;
     s.radius = player.light_radius + (player.light_radius > 0 ? 1 : 0);
     s.count = 0;
+    s.newly_count = 0;
 
     if (is_level_grid(s.py, s.px)) {
         light_from_monsters(s);
 
         std::uint8_t& here = grid_info[s.py][s.px];
-        bool lit = s.radius > 0 || (here & GRID_GLOWING);
+        const grid_key here_key = to_grid_key(s.py, s.px);
         if (!(here & GRID_IN_VIEW)) {
             here |= GRID_IN_VIEW;
-            list_grid(s, to_grid_key(s.py, s.px));
+            view_list[s.count++] = here_key;
         }
-        if (lit) here |= GRID_SEEN;
+        if (s.radius > 0 || (here & GRID_GLOWING)) mark_seen(here, here_key, newly_seen, s.newly_count);
 
-        bool inside = s.py >= VIEW_RADIUS && s.py + VIEW_RADIUS < LEVEL_HEIGHT &&
-                      s.px >= VIEW_RADIUS && s.px + VIEW_RADIUS < LEVEL_WIDTH;
+        const bool inside = s.py >= VIEW_RADIUS && s.py + VIEW_RADIUS < LEVEL_HEIGHT &&
+                            s.px >= VIEW_RADIUS && s.px + VIEW_RADIUS < LEVEL_WIDTH;
         for (int octant = 0; octant < 8; octant++) {
             if (inside)
                 sweep_octant<false>(s, octant);
@@ -343,22 +370,28 @@ void recompute_view()
         }
     }
 
-    if (player.blind_timer != 0) {
+    // Blind, nothing is seen (and nothing is newly seen).
+    const bool blind = player.blind_timer != 0;
+    if (blind) {
         for (int i = 0; i < s.count; i++) grid_info_at(view_list[i]) &= ~GRID_SEEN;
+        s.newly_count = 0;
     }
     view_count = s.count;
 
-    for (int i = 0; i < s.count; i++) {
-        grid_key key = view_list[i];
-        if ((grid_info_at(key) & (GRID_SEEN | GRID_MARKED)) != GRID_SEEN) continue;
-        int y = grid_key_y(key), x = grid_key_x(key);
+    for (int i = 0; i < s.newly_count; i++) {
+        const int y = grid_key_y(newly_seen[i]), x = grid_key_x(newly_seen[i]);
         remember_seen_grid(y, x);
         redraw_grid(y, x);
     }
+    // What was seen before and is not now is drawn again.  The sweep took
+    // the marks off the grids still seen, unless blindness then put them
+    // out.
     for (int i = 0; i < previous; i++) {
-        std::uint8_t& g = grid_info[rows[i]][columns[i]];
+        const grid_key key = previously_seen[i];
+        std::uint8_t& g = grid_info_at(key);
+        if (!blind && !(g & GRID_MARKED)) continue;
         g &= ~GRID_MARKED;
-        if (!(g & GRID_SEEN)) redraw_grid(rows[i], columns[i]);
+        if (!(g & GRID_SEEN)) redraw_grid(grid_key_y(key), grid_key_x(key));
     }
 }
 

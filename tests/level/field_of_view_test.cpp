@@ -185,15 +185,23 @@ TEST_F(FieldOfView, GlowingWallIsSeenOnlyWhenTheGridInFrontGlows)
 
 TEST_F(FieldOfView, BlindnessKeepsTheViewButSeesNothing)
 {
-    world.draw(20, 20, {",,,,,",
+    world.draw(10, 10, {",,,,,",
                         ",,&,,",
                         ",,,,,"});
+    recording_terminal screen(80, 24);  // panel at (0, 0): grid (y, x) in cell (x, 1 + y)
     player.light_radius = 2;
+    recompute_view();
+    ASSERT_EQ(screen.grid_text_at(11, 12, 3), ".@.");
+    const int sighted_count = view_count;
+
+    // Going blind: the view stays, nothing is seen, and what was seen is
+    // drawn again from memory (the floor was not remembered: unknown).
     player.blind_timer = 5;
     recompute_view();
-    EXPECT_GT(view_count, 1000);
+    EXPECT_EQ(view_count, sighted_count);
     for (int i = 0; i < view_count; i++) ASSERT_FALSE(grid_info_at(view_list[i]) & GRID_SEEN);
-    EXPECT_TRUE(view_world::in_view(21, 22));
+    EXPECT_TRUE(view_world::in_view(11, 12));
+    EXPECT_EQ(screen.grid_text_at(11, 12, 3), " @ ");
 }
 
 TEST_F(FieldOfView, LightCarryingMonsterLightsWhatThePlayerCanSee)
