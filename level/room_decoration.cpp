@@ -1,0 +1,99 @@
+#include "data/world_defs.h"
+#include "game/player_record.h"
+#include "level/generation_work.h"
+#include "level/level_grids.h"
+#include "level/level_rooms.h"
+#include "level/level_summary.h"
+#include "level/projection_paths.h"
+#include "level/room_builders.h"
+#include "level/terrain_changes.h"
+#include "level/terrain_flags.h"
+#include "screens/option_table.h"
+#include "support/random.h"
+
+namespace {
+
+constexpr int ROOM_PARTS_MAX = ROOM_PART_SLOTS - 1;
+
+// The first part of the chain, from `start` on, that the test accepts; -1
+// when the room file has none.
+template <typename Accept>
+int find_part(int chain, int start, Accept accept)
+{
+    const int count = limits_record->room_count;
+    for (int i = start; i < count; i++) {
+        if (room_defs[i].chain == chain && accept(room_defs[i])) return i;
+    }
+    return -1;
+}
+
+bool part_fits_level(const room_def& part, int depth)
+{
+    if (part.min_depth > depth) return false;
+    return part.level_flags == 0 || (part.level_flags & level_terrain_kinds) != 0;
+}
+
+bool can_take_scattered_terrain(int y, int x)
+{
+    const int terrain = grid_terrain[y][x];
+    if (!terrain_has(terrain, TF_MOVE) || terrain_has(terrain, TF_PERMANENT)) return false;
+    const bool plain = terrain_defs[terrain].trap_method == 0 && terrain_defs[terrain].spell == 0;
+    if (!plain && !terrain_has(terrain, TF_BRIDGED) && !terrain_has(terrain, TF_COVERED)) {
+        return false;
+    }
+    return grid_monster[y][x] == 0;
+}
+
+// Scatters a part's terrain near the room's centre.
+void scatter_part_terrain(int y, int x, int terrain)
+{
+    if (terrain <= 0 || terrain >= limits_record->terrain_count) return;
+    int wanted = 7 + static_cast<int>(random_below(6));
+    if (terrain_has(terrain, TF_ALLOC)) wanted /= 2;
+    int placed = 0;
+    for (int attempt = 0; attempt < 15; attempt++) {
+        int gy = 0;
+        int gx = 0;
+        if (!pick_scatter_grid(&gy, &gx, y, x, 3)) continue;
+        if (!can_take_scattered_terrain(gy, gx)) continue;
+        change_grid_terrain(gy, gx, terrain);
+        placed++;
+        if (placed > wanted) break;
+    }
+}
+
+}  // namespace
+
+void decorate_room_by_description(int y, int x)
+{
+    level_room& room = level_rooms[generation_work.room_count + 1];
+    const int depth = player.depth;
+    room.flags = 0;
+    int chain = 1;
+    int parts = 0;
+    while (chain != 0 && parts < ROOM_PARTS_MAX) {
+        const int roll = 1 + static_cast<int>(random_below(100));
+        int index = find_part(chain, 0, [roll](const room_def& p) { return p.chance >= roll; });
+        if (index >= 0 && !part_fits_level(room_defs[index], depth)) {
+            index = find_part(chain, index, [](const room_def& p) { return p.chance == 100; });
+        }
+        // A chain the room file leaves without a fitting link ends here.
+        if (index < 0) break;
+        const room_def& part = room_defs[index];
+        room.parts[parts++] = static_cast<std::int16_t>(index);
+        chain = part.next_chain;
+        room.flags |= part.special_flags & static_cast<std::uint8_t>(~ROOM_SEEN);
+    }
+    room.parts[parts] = -1;
+
+    if (player_options.options[OPT_variant_room_info]) {
+        for (int i = 0; i < parts; i++) {
+            const room_def& part = room_defs[room.parts[i]];
+            // Monsters of a named flag or symbol (3 + 1d2 - 1 of them) and
+            // objects or gold of a named class (3 + 1d4 - 1) come with
+            // monster and object creation.
+            scatter_part_terrain(y, x, part.place_terrain);
+        }
+    }
+    room.kind = ROOM_KIND_PARTS;
+}
