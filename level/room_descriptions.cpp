@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* nothing_of_interest = "ここには特に興味を引くようなものはない。";
+constexpr const char* NOTHING_OF_INTEREST = "ここには特に興味を引くようなものはない。";
 
 bool option_on(int option)
 {
@@ -169,7 +169,7 @@ void emit_description(int room, const char* text, const char* notes)
             emit_text(notes);
         }
     } else {
-        emit_text(notes[0] != '\0' ? notes : nothing_of_interest);
+        emit_text(notes[0] != '\0' ? notes : NOTHING_OF_INTEREST);
     }
     text_output_function = saved;
     put_room_title(room);
@@ -274,7 +274,7 @@ void announce_room_entry()
             } else if (text[0] != '\0' || notes[0] != '\0') {
                 show_message_format("%s", text[0] != '\0' ? text : notes);
             } else {
-                show_message_format("%s", nothing_of_interest);
+                show_message_format("%s", NOTHING_OF_INTEREST);
             }
             level_rooms[room].flags |= ROOM_SEEN;
         }

@@ -13,10 +13,10 @@
 namespace {
 
 // Actions named by their flag numbers.
-constexpr int action_tunnel = TF_TUNNEL;
-constexpr int action_hurt_cold = TF_HURT_COLD;
-constexpr int action_chasm = TF_CHASM;
-constexpr int action_tree = TF_TREE;
+constexpr int ACTION_TUNNEL = TF_TUNNEL;
+constexpr int ACTION_HURT_COLD = TF_HURT_COLD;
+constexpr int ACTION_CHASM = TF_CHASM;
+constexpr int ACTION_TREE = TF_TREE;
 
 bool has(int terrain, int flag) { return terrain_has(terrain, flag); }
 
@@ -138,9 +138,9 @@ int apply_general_rules(int o, int n)
         !has(o, TF_ACID) && !has(o, TF_OIL) && !has(o, TF_CHASM) && !has(o, TF_TREE)) {
         return n;
     }
-    if (has(o, TF_CHASM) || has(n, TF_CHASM)) return lookup_terrain_transition(o, action_chasm);
-    if (has(o, TF_FLOOR)) return lookup_terrain_transition(n, action_tunnel);
-    if (has(n, TF_FLOOR)) return lookup_terrain_transition(o, action_tunnel);
+    if (has(o, TF_CHASM) || has(n, TF_CHASM)) return lookup_terrain_transition(o, ACTION_CHASM);
+    if (has(o, TF_FLOOR)) return lookup_terrain_transition(n, ACTION_TUNNEL);
+    if (has(n, TF_FLOOR)) return lookup_terrain_transition(o, ACTION_TUNNEL);
     if (has(o, TF_GROUND) || has(n, TF_GROUND)) return n;
     if (has(o, TF_LAVA)) {
         const int mixed = mix_with_lava(n);
@@ -155,14 +155,14 @@ int apply_general_rules(int o, int n)
             const int frozen = freeze_into_ice_wall(o, n);
             return frozen >= 0 ? frozen : o;
         }
-        return has(n, TF_HURT_COLD) ? lookup_terrain_transition(n, action_hurt_cold) : o;
+        return has(n, TF_HURT_COLD) ? lookup_terrain_transition(n, ACTION_HURT_COLD) : o;
     }
     if (has(n, TF_ICE)) {
         if (has(n, TF_WALL)) {
             const int frozen = freeze_into_ice_wall(n, o);
             return frozen >= 0 ? frozen : o;
         }
-        if (has(o, TF_HURT_COLD)) return lookup_terrain_transition(o, action_hurt_cold);
+        if (has(o, TF_HURT_COLD)) return lookup_terrain_transition(o, ACTION_HURT_COLD);
         if (has(o, TF_HIDE_DIG)) return n;
         return o;
     }
@@ -182,10 +182,10 @@ struct variant_row {
     variant_band bands[3];  // unused bands have first 0
 };
 
-constexpr std::int16_t old_terrain_variant = -1;
+constexpr std::int16_t OLD_TERRAIN_VARIANT = -1;
 
 constexpr variant_row variant_table[] = {
-    {49, {{1, 89, old_terrain_variant}}},
+    {49, {{1, 89, OLD_TERRAIN_VARIANT}}},
     {111, {{1, 39, 1}, {41, 60, 153}}},
     {125, {{1, 40, 145}, {41, 60, 143}, {61, 79, 144}}},
     {126, {{1, 60, 154}, {61, 79, 153}}},
@@ -203,10 +203,10 @@ constexpr variant_row variant_table[] = {
     {205, {{1, 10, 208}, {11, 13, 206}}},
     {209, {{1, 5, 212}, {6, 10, 211}}},
     {210, {{1, 5, 217}, {6, 10, 216}, {11, 13, 213}}},
-    {435, {{1, 30, old_terrain_variant}, {31, 90, 411}}},
-    {436, {{1, 30, old_terrain_variant}, {31, 90, 411}}},
-    {440, {{1, 30, old_terrain_variant}, {31, 90, 411}}},
-    {441, {{1, 30, old_terrain_variant}, {31, 90, 411}}},
+    {435, {{1, 30, OLD_TERRAIN_VARIANT}, {31, 90, 411}}},
+    {436, {{1, 30, OLD_TERRAIN_VARIANT}, {31, 90, 411}}},
+    {440, {{1, 30, OLD_TERRAIN_VARIANT}, {31, 90, 411}}},
+    {441, {{1, 30, OLD_TERRAIN_VARIANT}, {31, 90, 411}}},
 };
 
 bool inside_level_area(int y, int x)
@@ -222,7 +222,7 @@ int pick_blend_variant(int result, int old_terrain, int d)
         if (row.result != result) continue;
         for (const variant_band& band : row.bands) {
             if (band.first != 0 && d >= band.first && d <= band.last) {
-                return band.variant == old_terrain_variant ? old_terrain : band.variant;
+                return band.variant == OLD_TERRAIN_VARIANT ? old_terrain : band.variant;
             }
         }
         break;
@@ -252,13 +252,13 @@ void blend_terrain_at(int y, int x, int terrain)
     // Bits 24..26 touch the grid itself; bits i + 1 and i + 9 each
     // neighbour i, and bit i + 17 the orthogonal ones once more.
     const std::uint32_t m = random_below(1u << 27);
-    if ((m & (7u << 24)) != 0) apply_grid_action(y, x, action_tree);
+    if ((m & (7u << 24)) != 0) apply_grid_action(y, x, ACTION_TREE);
     for (int i = 0; i < 8; i++) {
         const int ny = y + neighbour_dy[i];
         const int nx = x + neighbour_dx[i];
         if (!inside_level_area(ny, nx)) continue;
         bool touched = (m & (1u << (i + 1))) != 0 || (m & (1u << (i + 9))) != 0;
         if (i < 4 && (m & (1u << (i + 17))) != 0) touched = true;
-        if (touched) apply_grid_action(ny, nx, action_tree);
+        if (touched) apply_grid_action(ny, nx, ACTION_TREE);
     }
 }

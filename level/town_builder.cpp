@@ -12,24 +12,23 @@
 #include "level/terrain_blending.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
+#include "level/terrain_placement.h"
+#include "level/tunnels_lakes_veins.h"
 #include "monsters/monster_record.h"
 #include "support/random.h"
 
 namespace {
 
-constexpr int outside_terrain = 63;
-constexpr int town_ground_terrain = 407;
-constexpr int shop_wall_terrain = 60;
-constexpr int up_staircase_terrain = 6;
-constexpr int down_staircase_terrain = 7;
-constexpr int top_down_staircase_terrain = 471;
+constexpr int TERRAIN_TOWN_GROUND = 407;
+constexpr int TERRAIN_SHOP_WALL = 60;
+constexpr int TERRAIN_TOP_DOWN_STAIRCASE = 471;
 
-constexpr int shop_rows = 2;
-constexpr int shops_per_row = 4;
+constexpr int SHOP_ROWS = 2;
+constexpr int SHOPS_PER_ROW = 4;
 
 // Random picks before the search falls back to a scan of the whole area;
 // without a bound a town crowded by its data would never finish.
-constexpr int grid_pick_attempts = 10000;
+constexpr int GRID_PICK_ATTEMPTS = 10000;
 
 bool is_day()
 {
@@ -46,7 +45,7 @@ bool is_open_town_grid(int y, int x)
 // A random open grid of rows 3..18, columns 3..62; false when there is none.
 bool pick_open_town_grid(int* y, int* x)
 {
-    for (int i = 0; i < grid_pick_attempts; i++) {
+    for (int i = 0; i < GRID_PICK_ATTEMPTS; i++) {
         const int ty = 3 + static_cast<int>(random_below(16));
         const int tx = 3 + static_cast<int>(random_below(60));
         if (is_open_town_grid(ty, tx)) {
@@ -96,7 +95,7 @@ void place_town_shop(int terrain, int a, int b)
 
     if (is_building_symbol(terrain)) {
         for (int y = top; y <= bottom; y++) {
-            for (int x = left; x <= right; x++) change_grid_terrain(y, x, shop_wall_terrain);
+            for (int x = left; x <= right; x++) change_grid_terrain(y, x, TERRAIN_SHOP_WALL);
         }
     }
 
@@ -104,7 +103,7 @@ void place_town_shop(int terrain, int a, int b)
     // the town's edge is drawn once more, and that draw stands.
     int side = static_cast<int>(random_below(4));
     const bool faces_edge = (side == 0 && a == 1) || (side == 1 && a == 0) ||
-                            (side == 2 && b == shops_per_row - 1) || (side == 3 && b == 0);
+                            (side == 2 && b == SHOPS_PER_ROW - 1) || (side == 3 && b == 0);
     if (faces_edge) side = static_cast<int>(random_below(4));
 
     int y;
@@ -136,8 +135,8 @@ void lay_out_town()
     int slots[dungeon_shop_slots];
     for (int i = 0; i < dungeon_shop_slots; i++) slots[i] = i;
     int left = dungeon_shop_slots;
-    for (int a = 0; a < shop_rows; a++) {
-        for (int b = 0; b < shops_per_row; b++) {
+    for (int a = 0; a < SHOP_ROWS; a++) {
+        for (int b = 0; b < SHOPS_PER_ROW; b++) {
             const int i = left > 1 ? static_cast<int>(random_below(static_cast<std::uint32_t>(left))) : 0;
             const int terrain = def.shop_terrains[slots[i]];
             if (terrain != 0) place_town_shop(terrain, a, b);
@@ -150,13 +149,13 @@ void lay_out_town()
     int x;
     if (pick_open_town_grid(&y, &x)) {
         if (get_dungeon_bottom_depth(location) > depth) {
-            change_grid_terrain(y, x, depth == top_depth ? top_down_staircase_terrain
-                                                         : down_staircase_terrain);
+            change_grid_terrain(y, x, depth == top_depth ? TERRAIN_TOP_DOWN_STAIRCASE
+                                                         : TERRAIN_DOWN_STAIRCASE);
         }
         set_player_position(y, x);
     }
     if (top_depth < depth && pick_open_town_grid(&y, &x)) {
-        change_grid_terrain(y, x, up_staircase_terrain);
+        change_grid_terrain(y, x, TERRAIN_UP_STAIRCASE);
     }
 
     stop_quick_random(saved);
@@ -169,10 +168,10 @@ void build_town_level()
     level_rooms[0].flags = 0;
 
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
-        for (int x = 0; x < LEVEL_WIDTH; x++) change_grid_terrain(y, x, outside_terrain);
+        for (int x = 0; x < LEVEL_WIDTH; x++) change_grid_terrain(y, x, TERRAIN_BORDER);
     }
     for (int y = 1; y < TOWN_HEIGHT - 1; y++) {
-        for (int x = 1; x < TOWN_WIDTH - 1; x++) change_grid_terrain(y, x, town_ground_terrain);
+        for (int x = 1; x < TOWN_WIDTH - 1; x++) change_grid_terrain(y, x, TERRAIN_TOWN_GROUND);
     }
 
     lay_out_town();

@@ -10,16 +10,15 @@
 #include "level/level_summary.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_placement.h"
+#include "level/tunnels_lakes_veins.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/random.h"
 
 namespace {
 
-constexpr int floor_terrain = 1;
-constexpr int inner_wall_terrain = 57;
-constexpr int outer_wall_terrain = 58;
-constexpr int vault_wall_terrain = 61;
+constexpr int TERRAIN_INNER_WALL = 57;
+constexpr int TERRAIN_VAULT_WALL = 61;
 
 struct map_placement {
     int top;
@@ -39,7 +38,7 @@ bool place_map(int cy, int cx, int rows, int columns, const char* text, map_plac
 
 void lay_room_floor(int y, int x)
 {
-    change_grid_terrain(y, x, floor_terrain);
+    change_grid_terrain(y, x, TERRAIN_FLOOR);
     grid_info[y][x] |= GRID_IN_ROOM;
 }
 
@@ -47,9 +46,9 @@ void lay_room_floor(int y, int x)
 bool lay_wall_or_door(int y, int x, char symbol)
 {
     switch (symbol) {
-    case '#': change_grid_terrain(y, x, inner_wall_terrain); return true;
-    case '%': change_grid_terrain(y, x, outer_wall_terrain); return true;
-    case 'X': change_grid_terrain(y, x, vault_wall_terrain); return true;
+    case '#': change_grid_terrain(y, x, TERRAIN_INNER_WALL); return true;
+    case '%': change_grid_terrain(y, x, TERRAIN_OUTER_WALL); return true;
+    case 'X': change_grid_terrain(y, x, TERRAIN_VAULT_WALL); return true;
     case '+': set_door_variant_b(y, x); return true;
     default: return false;
     }
@@ -143,7 +142,7 @@ bool carve_zone_map_floor(int cy, int cx, int rows, int columns, const char* tex
     if (!place_map(cy, cx, rows, columns, text, &at)) return false;
     for (int i = 0; i < rows; i++) {
         for (int j = 0; j < columns; j++) {
-            if (text[i * columns + j] != ' ') change_grid_terrain(at.top + i, at.left + j, floor_terrain);
+            if (text[i * columns + j] != ' ') change_grid_terrain(at.top + i, at.left + j, TERRAIN_FLOOR);
         }
     }
     return true;

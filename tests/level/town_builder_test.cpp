@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int outside_terrain = 63;
-constexpr int shop_wall = 60;
-constexpr int up_staircase = 6;
-constexpr int down_staircase = 7;
-constexpr int top_down_staircase = 471;
+constexpr int BORDER = 63;
+constexpr int SHOP_WALL = 60;
+constexpr int UP_STAIRCASE = 6;
+constexpr int DOWN_STAIRCASE = 7;
+constexpr int TOP_DOWN_STAIRCASE = 471;
 
 class TownBuilder : public ::testing::Test {
 protected:
@@ -119,7 +119,7 @@ TEST_F(TownBuilder, EveryShopHasOneEntranceOnItsBuildingAndThePlayerStandsOnTheS
                         if (grid_terrain[y][x] != shop) continue;
                         int walls = 0;
                         for (int d = 0; d < 4; d++) {
-                            walls += grid_terrain[y + neighbour_dy[d]][x + neighbour_dx[d]] == shop_wall;
+                            walls += grid_terrain[y + neighbour_dy[d]][x + neighbour_dx[d]] == SHOP_WALL;
                         }
                         EXPECT_GE(walls, 2) << "entrance of " << shop << " is not on its building";
                     }
@@ -129,13 +129,13 @@ TEST_F(TownBuilder, EveryShopHasOneEntranceOnItsBuildingAndThePlayerStandsOnTheS
             for (int y = 0; y < LEVEL_HEIGHT; y++) {
                 for (int x = 0; x < LEVEL_WIDTH; x++) {
                     if (y >= 1 && y <= 20 && x >= 1 && x <= 64) continue;
-                    ASSERT_EQ(grid_terrain[y][x], outside_terrain) << y << "," << x;
+                    ASSERT_EQ(grid_terrain[y][x], BORDER) << y << "," << x;
                 }
             }
             EXPECT_EQ(grid_monster[player.grid_y][player.grid_x], -1);
             const bool has_depths = get_dungeon_bottom_depth(location) > player.depth;
-            EXPECT_EQ(player_terrain() == top_down_staircase, has_depths);
-            EXPECT_EQ(count_terrain(up_staircase), 0);
+            EXPECT_EQ(player_terrain() == TOP_DOWN_STAIRCASE, has_depths);
+            EXPECT_EQ(count_terrain(UP_STAIRCASE), 0);
         }
     }
 }
@@ -151,9 +151,9 @@ TEST_F(TownBuilder, TownsBelowTheSurfaceHaveBothStaircases)
     def.zones[2].first_depth = 2;
     def.zones[3].first_depth = 10;
     build(1, 1);
-    EXPECT_EQ(player_terrain(), down_staircase);
-    EXPECT_EQ(count_terrain(up_staircase), 1);
-    EXPECT_EQ(count_terrain(top_down_staircase), 0);
+    EXPECT_EQ(player_terrain(), DOWN_STAIRCASE);
+    EXPECT_EQ(count_terrain(UP_STAIRCASE), 1);
+    EXPECT_EQ(count_terrain(TOP_DOWN_STAIRCASE), 0);
 }
 
 TEST_F(TownBuilder, ATownWithoutDepthsStillPlacesThePlayer)
@@ -161,7 +161,7 @@ TEST_F(TownBuilder, ATownWithoutDepthsStillPlacesThePlayer)
     dungeon_def& def = dungeon_defs[towns[0]];
     for (level_zone& zone : def.zones) zone.first_depth = 0;  // the run ends at the surface
     build(towns[0]);
-    EXPECT_EQ(count_terrain(top_down_staircase) + count_terrain(down_staircase), 0);
+    EXPECT_EQ(count_terrain(TOP_DOWN_STAIRCASE) + count_terrain(DOWN_STAIRCASE), 0);
     EXPECT_EQ(grid_monster[player.grid_y][player.grid_x], -1);
     EXPECT_TRUE(terrain_has(player_terrain(), TF_PLACE));
 }
@@ -175,13 +175,13 @@ TEST_F(TownBuilder, EmptySlotsStayGroundAndOnlyShopSymbolsGetBuildings)
     build(towns[0]);
     EXPECT_EQ(count_terrain(shop), 1);
     // The smallest building is 3 x 3, the largest 6 x 11.
-    EXPECT_GE(count_terrain(shop_wall), 3 * 3 - 1);
-    EXPECT_LE(count_terrain(shop_wall), 6 * 11 - 1);
+    EXPECT_GE(count_terrain(SHOP_WALL), 3 * 3 - 1);
+    EXPECT_LE(count_terrain(SHOP_WALL), 6 * 11 - 1);
 
     terrain_defs[shop].default_symbol = 'x';
     build(towns[0]);
     EXPECT_EQ(count_terrain(shop), 1);
-    EXPECT_EQ(count_terrain(shop_wall), 0);
+    EXPECT_EQ(count_terrain(SHOP_WALL), 0);
 }
 
 TEST_F(TownBuilder, BuildingsReachTowardTheEdgeAndEntrancesRarelyFaceIt)
@@ -200,7 +200,7 @@ TEST_F(TownBuilder, BuildingsReachTowardTheEdgeAndEntrancesRarelyFaceIt)
             for (int y = 1; y <= 20; y++) {
                 for (int x = 1; x <= 64; x++) {
                     if (grid_terrain[y][x] == shop) ey = y;
-                    if (grid_terrain[y][x] != shop_wall && grid_terrain[y][x] != shop) continue;
+                    if (grid_terrain[y][x] != SHOP_WALL && grid_terrain[y][x] != shop) continue;
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                     left = std::min(left, x);

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int granite = 56;
-constexpr int floor_terrain = 1;
-constexpr int trap_marker = 2;
+constexpr int GRANITE = 56;
+constexpr int FLOOR = 1;
+constexpr int TRAP_MARKER = 2;
 
 class VaultStamp : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
         player.depth = 10;
         object_generation_depth = monster_generation_depth = 10;
         for (int y = 0; y < LEVEL_HEIGHT; y++) {
-            for (int x = 0; x < LEVEL_WIDTH; x++) grid_terrain[y][x] = granite;
+            for (int x = 0; x < LEVEL_WIDTH; x++) grid_terrain[y][x] = GRANITE;
         }
         saved = start_quick_random(77);
     }
@@ -70,21 +70,21 @@ TEST_F(VaultStamp, VaultMapSymbolsAndSpaces)
     EXPECT_EQ(grid_terrain[19][28], 57);
     EXPECT_EQ(grid_terrain[19][29], 61);
     EXPECT_TRUE(terrain_has(grid_terrain[19][30], TF_DOOR)) << grid_terrain[19][30];
-    EXPECT_EQ(grid_terrain[19][31], trap_marker);
+    EXPECT_EQ(grid_terrain[19][31], TRAP_MARKER);
     // Monster and item cells are floor.
-    EXPECT_EQ(row_terrains(20, 28, 5), std::vector<int>(5, floor_terrain));
+    EXPECT_EQ(row_terrains(20, 28, 5), std::vector<int>(5, FLOOR));
     // A space keeps what the level had, outside the room.
     for (auto [y, x] : {std::pair{19, 32}, {21, 28}, {21, 30}, {21, 31}}) {
-        EXPECT_EQ(grid_terrain[y][x], granite);
+        EXPECT_EQ(grid_terrain[y][x], GRANITE);
         EXPECT_FALSE(in_room(y, x));
     }
     EXPECT_TRUE(in_room(18, 27));
     EXPECT_TRUE(in_room(21, 29));
-    EXPECT_EQ(grid_terrain[21][29], floor_terrain);
+    EXPECT_EQ(grid_terrain[21][29], FLOOR);
     // Nothing beyond the map's box.
-    EXPECT_EQ(grid_terrain[17][30], granite);
-    EXPECT_EQ(grid_terrain[20][26], granite);
-    EXPECT_EQ(grid_terrain[20][34], granite);
+    EXPECT_EQ(grid_terrain[17][30], GRANITE);
+    EXPECT_EQ(grid_terrain[20][26], GRANITE);
+    EXPECT_EQ(grid_terrain[20][34], GRANITE);
     EXPECT_FALSE(in_room(23, 30));
 }
 
@@ -92,11 +92,11 @@ TEST_F(VaultStamp, TreasureCellsAreSometimesTrapsNeverBoth)
 {
     int traps = 0;
     for (int i = 0; i < 2000; i++) {
-        grid_terrain[20][30] = granite;
+        grid_terrain[20][30] = GRANITE;
         ASSERT_TRUE(stamp_vault_map(20, 30, 1, 1, "*"));
         const int t = grid_terrain[20][30];
-        ASSERT_TRUE(t == floor_terrain || t == trap_marker) << t;
-        traps += t == trap_marker;
+        ASSERT_TRUE(t == FLOOR || t == TRAP_MARKER) << t;
+        traps += t == TRAP_MARKER;
     }
     EXPECT_NEAR(traps / 2000.0, 0.25, 0.03);
 }
@@ -107,19 +107,19 @@ TEST_F(VaultStamp, ZoneMapsLayOnlyWallsDoorsAndFloor)
     EXPECT_EQ(grid_terrain[19][28], 57);
     EXPECT_EQ(grid_terrain[19][29], 61);
     EXPECT_TRUE(terrain_has(grid_terrain[19][30], TF_DOOR));
-    EXPECT_EQ(grid_terrain[19][31], floor_terrain);  // no trap in a zone map
-    EXPECT_EQ(row_terrains(20, 28, 5), std::vector<int>(5, floor_terrain));
+    EXPECT_EQ(grid_terrain[19][31], FLOOR);  // no trap in a zone map
+    EXPECT_EQ(row_terrains(20, 28, 5), std::vector<int>(5, FLOOR));
     EXPECT_TRUE(in_room(20, 28));
-    EXPECT_EQ(grid_terrain[19][32], granite);
+    EXPECT_EQ(grid_terrain[19][32], GRANITE);
 
     allocate_level_grids();
     for (int y = 18; y < 23; y++) {
-        for (int x = 27; x < 34; x++) grid_terrain[y][x] = granite;
+        for (int x = 27; x < 34; x++) grid_terrain[y][x] = GRANITE;
     }
     ASSERT_TRUE(carve_zone_map_floor(20, 30, 5, 7, fixture_map));
-    EXPECT_EQ(row_terrains(18, 27, 7), std::vector<int>(7, floor_terrain));
-    EXPECT_EQ(grid_terrain[19][30], floor_terrain);
-    EXPECT_EQ(grid_terrain[19][32], granite);
+    EXPECT_EQ(row_terrains(18, 27, 7), std::vector<int>(7, FLOOR));
+    EXPECT_EQ(grid_terrain[19][30], FLOOR);
+    EXPECT_EQ(grid_terrain[19][32], GRANITE);
     EXPECT_FALSE(in_room(18, 27));
 }
 
@@ -145,7 +145,7 @@ TEST_F(VaultStamp, MapsThatDoNotFitWriteNothing)
     }
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
         for (int x = 0; x < LEVEL_WIDTH; x++) {
-            ASSERT_EQ(grid_terrain[y][x], granite) << y << "," << x;
+            ASSERT_EQ(grid_terrain[y][x], GRANITE) << y << "," << x;
             ASSERT_FALSE(in_room(y, x));
         }
     }
