@@ -13,7 +13,11 @@
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
 #include "level/dynamic_grids.h"
+#include "level/field_of_view.h"
 #include "level/level_grids.h"
+#include "level/map_display.h"
+#include "level/map_viewport.h"
+#include "level/noise_scent.h"
 #include "level/level_summary.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
@@ -52,7 +56,7 @@ bool is_location(int location)
 
 void place_cursor_on_player()
 {
-    // The map display's cursor placement on the player's grid joins here.
+    move_cursor_to_grid(player.grid_y, player.grid_x);
 }
 
 void settle_after_phase()
@@ -277,6 +281,8 @@ void take_player_turn()
     }
 
     process_dynamic_grids();
+    update_noise_map();
+    lay_scent();
     player.pack_exposure = 0;
 }
 
@@ -299,6 +305,7 @@ void arrive_on_level()
     if (player.max_depth < player.depth) player.max_depth = player.depth;
     place_arrival_staircase();
 
+    keep_player_in_panel();
     flush_message_line();
     quiet_recalc_depth++;
     clear_terminal();
@@ -363,6 +370,7 @@ void play_levels()
         play_level();
         run_pending_handlers();
         track_monster_health(0);
+        clear_view();
         // Ctrl-X: the level stays for the savefile.
         if (!player.playing && !player.is_dead) break;
         clear_item_list();

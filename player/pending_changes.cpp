@@ -5,6 +5,9 @@
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/field_of_view.h"
+#include "level/map_display.h"
+#include "level/map_viewport.h"
 #include "level/room_descriptions.h"
 #include "player/bonus_calculation.h"
 #include "screens/option_table.h"
@@ -66,18 +69,15 @@ void handle_update_flags()
 
     if (!map_may_change()) return;
 
-    if (take_bit(word, UPDATE_FORGET_VIEW)) {
-    }
-    if (take_bit(word, UPDATE_VIEW)) {
-    }
+    if (take_bit(word, UPDATE_FORGET_VIEW)) clear_view();
+    if (take_bit(word, UPDATE_VIEW)) recompute_view();
     if (take_bit(word, UPDATE_MONSTER_DISTANCE)) {
         // One pass with distances also stands for the pass without.
         word &= ~UPDATE_MONSTER_VISIBILITY;
     }
     // The monster visibility passes join here.
     take_bit(word, UPDATE_MONSTER_VISIBILITY);
-    if (take_bit(word, UPDATE_PANEL)) {
-    }
+    if (take_bit(word, UPDATE_PANEL)) keep_player_in_panel();
     if (take_bit(word, UPDATE_ROOM)) announce_room_entry();
 }
 
@@ -86,8 +86,7 @@ void handle_redraw_flags()
     std::uint32_t& word = player.pending_redraw;
     if (!word || !map_may_change()) return;
 
-    if (take_bit(word, REDRAW_MAP)) {
-    }
+    if (take_bit(word, REDRAW_MAP)) redraw_map_panel();
     if (take_bit(word, REDRAW_STATUS_PANEL)) {
         // The panel draws every field it holds.
         word &= ~status_panel_fields;

@@ -5,6 +5,8 @@
 #include "game/player_record.h"
 #include "level/disturbance.h"
 #include "level/level_grids.h"
+#include "level/map_display.h"
+#include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
@@ -51,10 +53,10 @@ bool holds_trap(int terrain)
     return terrain_defs[terrain].spell != 0 || terrain_defs[terrain].trap_method != 0;
 }
 
-// The grid becomes remembered (the map redraw of the grid joins here).
 void learn_grid(int y, int x)
 {
     grid_info[y][x] |= GRID_REMEMBERED;
+    redraw_grid(y, x);
 }
 
 bool test_run_wall(int direction, int y, int x)
@@ -203,6 +205,7 @@ void step_player(int direction, bool jumping)
     } else if (terrain_has(terrain, TF_KILL_MOVE)) {
         const char* text = terrain_texts ? terrain_texts + terrain_defs[terrain].text : "";
         if (terrain_defs[terrain].text != 0 && *text) show_message(text);
+        apply_grid_action(y, x, TF_KILL_MOVE);
     }
 
     // 13.

@@ -5,6 +5,10 @@
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/level_grids.h"
+#include "level/level_summary.h"
+#include "screens/option_table.h"
+#include "support/message_log.h"
 #include "player/play_world.h"
 #include "support/message_line.h"
 #include "support/recording_terminal.h"
@@ -54,6 +58,21 @@ TEST_F(PendingChanges, MapBitsWaitWhileAScreenCoversTheMap)
     handle_pending_changes();
     EXPECT_EQ(player.pending_update, UPDATE_VIEW);
     EXPECT_EQ(player.pending_redraw, REDRAW_STATUS_PANEL);
+}
+
+TEST_F(PendingChanges, ABitRaisedTenTimesRunsItsWorkerOnce)
+{
+    // The room announcement names the room each time it runs.
+    level_ready = true;
+    player_options.options[OPT_room_names] = 1;
+    grid_info[player.grid_y][player.grid_x] |= GRID_IN_ROOM | GRID_GLOWING;
+    for (int i = 0; i < 10; ++i) player.pending_update |= UPDATE_ROOM;
+    int before = count_logged_messages();
+    handle_pending_changes();
+    EXPECT_EQ(count_logged_messages(), before + 1);
+    handle_pending_changes();
+    EXPECT_EQ(count_logged_messages(), before + 1);
+    level_ready = false;
 }
 
 TEST_F(PendingChanges, NoticeWordIsLeftToItsOwnHandler)
