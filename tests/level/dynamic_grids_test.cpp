@@ -160,3 +160,38 @@ TEST_F(DynamicGrids, TimedAndSpreadingTerrainChangeByChance)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DynamicGrids, RandomChangesKeepTheListExact)
+{
+    // Changes of every kind at random grids, the border included: the list
+    // names each dynamic grid of the level once and nothing else.
+    std::vector<int> terrains;
+    for (const terrain_row& row : terrain_rows()) terrains.push_back(row.index);
+    for (int i = 0; i < 4000; i++) {
+        int y = static_cast<int>(random_below(LEVEL_HEIGHT));
+        int x = static_cast<int>(random_below(LEVEL_WIDTH));
+        int terrain = terrains[random_below(static_cast<std::uint32_t>(terrains.size()))];
+        switch (random_below(3)) {
+            case 0: set_grid_terrain(y, x, terrain); break;
+            case 1: change_grid_terrain(y, x, terrain); break;
+            default: apply_grid_action(y, x, static_cast<int>(random_below(96))); break;
+        }
+        if (i % 50 == 0) process_dynamic_grids();
+    }
+    ASSERT_FALSE(dynamic_grids_near_player);
+    std::vector<int> times_listed(LEVEL_HEIGHT * LEVEL_WIDTH, 0);
+    for (grid_key key : listed()) {
+        ASSERT_TRUE(is_level_grid(grid_key_y(key), grid_key_x(key)));
+        times_listed[grid_key_y(key) * LEVEL_WIDTH + grid_key_x(key)]++;
+    }
+    for (int y = 0; y < LEVEL_HEIGHT; y++) {
+        for (int x = 0; x < LEVEL_WIDTH; x++) {
+            int expected = terrain_is_dynamic(grid_terrain[y][x]) ? 1 : 0;
+            ASSERT_EQ(times_listed[y * LEVEL_WIDTH + x], expected) << y << "," << x;
+        }
+    }
+}
+
+}  // namespace
