@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <iconv.h>
+
 namespace {
 
 bool is_double_at(const char* p)
@@ -215,25 +217,102 @@ int find_line_break(const char* text, int width, bool use_rules)
     return (use_rules && good_break >= 0) ? good_break : i;
 }
 
+void gather_encoding_evidence(const char* text, std::size_t length, encoding_evidence* evidence)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    auto in_range = [&](std::size_t i, unsigned low, unsigned high) {
+        return i < length && bytes[i] >= low && bytes[i] <= high;
+    };
+    // The Shift-JIS reading.
+    for (std::size_t i = 0; i < length && evidence->sjis_valid;) {
+        unsigned char b = bytes[i];
+        if (b < 0x80) {
+            i++;
+            continue;
+        }
+        evidence->high = true;
+        if (b >= 0xA0 && b <= 0xDF) {
+            if (b >= 0xA1) evidence->sjis_halfwidth = true;
+            i++;
+        } else if (is_sjis_lead_byte(b) && (in_range(i + 1, 0x40, 0x7E) || in_range(i + 1, 0x80, 0xFC))) {
+            if (b >= 0xF0 && b <= 0xF9) evidence->sjis_user_defined = true;
+            i += 2;
+        } else {
+            evidence->sjis_valid = false;
+        }
+    }
+    // The EUC-JP reading.
+    for (std::size_t i = 0; i < length && evidence->euc_valid;) {
+        unsigned char b = bytes[i];
+        if (b < 0x80) {
+            i++;
+        } else if (b >= 0xA1 && b <= 0xFE && in_range(i + 1, 0xA1, 0xFE)) {
+            if (b >= 0xF5) evidence->euc_user_defined = true;
+            if (b == 0xA4 || b == 0xA5) evidence->euc_kana = true;
+            i += 2;
+        } else if (b == 0x8E && in_range(i + 1, 0xA1, 0xDF)) {
+            evidence->euc_halfwidth = true;
+            i += 2;
+        } else if (b == 0x8F && in_range(i + 1, 0xA1, 0xFE) && in_range(i + 2, 0xA1, 0xFE)) {
+            i += 3;
+        } else {
+            evidence->euc_valid = false;
+        }
+    }
+}
+
+int decide_text_encoding(const encoding_evidence& evidence)
+{
+    if (!evidence.high) return TEXT_ENCODING_ASCII;
+    if (!evidence.euc_valid) return TEXT_ENCODING_SJIS;
+    if (!evidence.sjis_valid) return TEXT_ENCODING_EUC;
+    // Valid both ways.  Text in EUC-JP read as Shift-JIS falls apart into
+    // half-width katakana or user-defined characters; real Shift-JIS kanji
+    // (such as "罠" or "琥珀") hold neither and stay Shift-JIS.
+    bool odd_as_sjis = evidence.sjis_halfwidth || evidence.sjis_user_defined;
+    bool plain_as_euc = !evidence.euc_halfwidth && !evidence.euc_user_defined;
+    if (odd_as_sjis && (plain_as_euc || evidence.euc_kana)) return TEXT_ENCODING_EUC;
+    return TEXT_ENCODING_SJIS;
+}
+
 int detect_text_encoding(const char* text)
 {
     if (!text) return TEXT_ENCODING_ASCII;
-    bool high = false;
-    for (const char* p = text; *p != '\0'; p++) {
-        unsigned char b = byte_at(p);
-        if (b < 0x80) continue;
-        high = true;
-        unsigned char next = byte_at(p + 1);
-        if (b >= 0xA1 && b <= 0xFE && next >= 0xA1 && next <= 0xFE) {
-            p++;
-        } else if (b == 0x8E && next >= 0xA1 && next <= 0xDF) {
-            p++;  // half-width katakana
-        } else {
-            return TEXT_ENCODING_SJIS;
-        }
-    }
-    return high ? TEXT_ENCODING_EUC : TEXT_ENCODING_ASCII;
+    encoding_evidence evidence;
+    gather_encoding_evidence(text, std::strlen(text), &evidence);
+    return decide_text_encoding(evidence);
 }
+
+namespace {
+
+// The Shift-JIS form of a JIS X 0212 character (0x8F and two bytes), where
+// code page 932 has one; else "？".
+void convert_jis_x0212(const unsigned char* euc, char* out)
+{
+    static iconv_t converter = iconv_open("CP932", "EUC-JP");
+    char source[3] = {static_cast<char>(euc[0]), static_cast<char>(euc[1]), static_cast<char>(euc[2])};
+    char result[8];
+    char* in = source;
+    std::size_t in_left = sizeof source;
+    char* to = result;
+    std::size_t to_left = sizeof result;
+    bool converted = false;
+    if (converter != reinterpret_cast<iconv_t>(-1)) {
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        converted = iconv(converter, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1) &&
+                    in_left == 0 && to - result == 2 &&
+                    is_sjis_lead_byte(static_cast<unsigned char>(result[0]));
+    }
+    if (converted) {
+        out[0] = result[0];
+        out[1] = result[1];
+    } else {
+        out[0] = '\x81';  // "？"
+        out[1] = '\x48';
+    }
+}
+
+}  // namespace
 
 void convert_euc_to_sjis(char* text)
 {
@@ -259,6 +338,13 @@ void convert_euc_to_sjis(char* text)
         } else if (b == 0x8E && next >= 0xA1 && next <= 0xDF) {
             *out++ = static_cast<char>(next);
             p++;
+        } else if (b == 0x8F && next >= 0xA1 && next <= 0xFE && byte_at(p + 2) >= 0xA1 &&
+                   byte_at(p + 2) <= 0xFE) {
+            // Three bytes become two: out never passes p.
+            unsigned char euc[3] = {b, next, byte_at(p + 2)};
+            convert_jis_x0212(euc, out);
+            out += 2;
+            p += 2;
         } else {
             *out++ = static_cast<char>(b);
         }

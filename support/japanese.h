@@ -31,14 +31,36 @@ bool is_no_line_start_char(const char* position);
 // cells; with use_rules it prefers a break that keeps the line-start rule.
 int find_line_break(const char* text, int width, bool use_rules);
 
-// 0 when no byte has the high bit; 2 (EUC-JP) when the high-bit bytes all
-// pair up as EUC-JP: two bytes of 0xA1-0xFE, or 0x8E before a half-width
-// katakana 0xA1-0xDF; else 1 (Shift-JIS).
+// What the bytes of some text say about their encoding, read both ways.
+// Gathered line by line (a double-byte character never spans a line end);
+// the flags of several lines add up.
+struct encoding_evidence {
+    bool high = false;               // some byte has the high bit
+    bool sjis_valid = true;          // every high byte forms a Shift-JIS character
+    bool sjis_halfwidth = false;     // ... some of them half-width katakana
+    bool sjis_user_defined = false;  // ... or user-defined (leads 0xF0-0xF9)
+    bool euc_valid = true;           // every high byte forms an EUC-JP character
+    bool euc_halfwidth = false;      // ... some of them 0x8E half-width katakana
+    bool euc_user_defined = false;   // ... or user-defined (rows 85-94)
+    bool euc_kana = false;           // ... or hiragana and katakana (rows 4 and 5)
+};
+void gather_encoding_evidence(const char* text, std::size_t length, encoding_evidence* evidence);
+
+// 0 (ASCII) without high bytes.  Otherwise EUC-JP (2) when only that reading
+// is valid, Shift-JIS (1) when only that one is.  Valid both ways: EUC-JP
+// when the Shift-JIS reading holds half-width katakana or user-defined
+// characters and the EUC-JP reading holds neither (kanji-only EUC-JP text)
+// or holds kana; else Shift-JIS, so Shift-JIS kanji never turn into EUC-JP.
+// EUC-JP here includes the three-byte JIS X 0212 form 0x8F, a, b.
+int decide_text_encoding(const encoding_evidence& evidence);
+
+// The decision for one text.
 int detect_text_encoding(const char* text);
 
-// Converts EUC-JP pairs (and 0x8E half-width katakana) to Shift-JIS in place.
-// The result is never longer than the source, so the text's own buffer holds
-// it whole.
+// Converts EUC-JP pairs (and 0x8E half-width katakana) to Shift-JIS in place;
+// a JIS X 0212 character (0x8F and two bytes) becomes its code page 932 form
+// where there is one, else "？".  The result is never longer than the source,
+// so the text's own buffer holds it whole.
 void convert_euc_to_sjis(char* text);
 
 // Converts the text when it is EUC-JP; 1 when it converted, else 0.

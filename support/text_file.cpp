@@ -99,36 +99,30 @@ bool same_file(const stream_encoding& entry, const struct stat& info)
            entry.modified.tv_nsec == info.st_mtim.tv_nsec;
 }
 
-// Scans the file: EUC-JP only when every line is well-formed
-// EUC-JP and some line holds the kana or punctuation that real Japanese text
-// always has.  Bytes that are nothing but Shift-JIS kanji or half-width
-// katakana in both readings stay Shift-JIS.
+// Reads the whole file both ways, line by line, and decides once
+// (decide_text_encoding): a file converted to EUC-JP is read as EUC-JP even
+// where one line alone would be ambiguous.
 line_encoding scan_encoding(std::FILE* stream)
 {
-    enum { none, after_lead, after_single_shift } state = none;
-    bool kana_seen = false;
+    encoding_evidence evidence;
+    std::string line;
+    // Lines the reader refuses (too long, holding a NUL byte) say nothing.
+    bool refused = false;
     int c;
-    while ((c = std::getc(stream)) != EOF) {
-        if (c == '\0') continue;  // the reader drops these too
-        if (state != none) {
-            bool ok = state == after_lead ? (c >= 0xA1 && c <= 0xFE) : (c >= 0xA1 && c <= 0xDF);
-            if (!ok) return line_encoding::shift_jis;
-            state = none;
-        } else if (c >= 0x80) {
-            if (c >= 0xA1 && c <= 0xFE) {
-                // Rows 1 to 5: punctuation, symbols, full-width letters, kana.
-                if (c <= 0xA5) kana_seen = true;
-                state = after_lead;
-            } else if (c == 0x8E) {
-                kana_seen = true;
-                state = after_single_shift;
-            } else {
-                return line_encoding::shift_jis;
-            }
+    for (;;) {
+        c = std::getc(stream);
+        if (c == '\n' || c == EOF) {
+            if (!refused) gather_encoding_evidence(line.data(), line.size(), &evidence);
+            line.clear();
+            refused = false;
+            if (c == EOF || !evidence.euc_valid) break;
+            continue;
         }
+        if (c == '\0' || line.size() >= TEXT_LINE_RAW_LIMIT) refused = true;
+        if (!refused) line.push_back(static_cast<char>(c));
     }
-    if (state != none) return line_encoding::shift_jis;
-    return kana_seen ? line_encoding::euc_jp : line_encoding::shift_jis;
+    return decide_text_encoding(evidence) == TEXT_ENCODING_EUC ? line_encoding::euc_jp
+                                                               : line_encoding::shift_jis;
 }
 
 // Decides once per stream; false when the stream could not be put back.

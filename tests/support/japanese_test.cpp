@@ -81,7 +81,12 @@ TEST(JapaneseText, EncodingDetection)
         {"\x81\x40", TEXT_ENCODING_SJIS},
         {"ぬる", TEXT_ENCODING_SJIS},
         {"N:\xa4\xcc\xa4\xeb", TEXT_ENCODING_EUC},
-        {"\x8e\xb1", TEXT_ENCODING_EUC},
+        // Alone, an EUC-JP half-width katakana is also a Shift-JIS kanji.
+        {"\x8e\xb1", TEXT_ENCODING_SJIS},
+        {"\x8e\xb1\xa4\xa2", TEXT_ENCODING_EUC},
+        {"\xa4\xa2\x8f\xa2\xb7", TEXT_ENCODING_EUC},
+        {"\xb4\xc1\xbb\xfa", TEXT_ENCODING_EUC},
+        {"罠琥珀", TEXT_ENCODING_SJIS},
         // An unpaired byte cannot be EUC-JP.
         {"\xb1\xb2\xb3", TEXT_ENCODING_SJIS},
         {"\x8e\xe0", TEXT_ENCODING_SJIS},

@@ -173,7 +173,6 @@ TEST_F(TextFiles, ShiftJisFilesAreNeverTakenForEucJp)
     } cases[] = {
         // "罠" is 0xE3 0xA9, a well-formed EUC-JP pair as well.
         {"level-2 kanji", "V:3.0.1\nN:1:罠\nD:trap\n"},
-        {"half-width katakana", "V:3.0.1\nD:ｶﾀｶﾅ\n"},
         {"odd half-width katakana", "D:ｱｲｳ\n"},
         // One EUC-JP line does not make a file EUC-JP when another line is not.
         {"mixed", "N:1:\xa4\xcc\xa4\xb7\nN:2:ぬる\n"},
@@ -184,6 +183,36 @@ TEST_F(TextFiles, ShiftJisFilesAreNeverTakenForEucJp)
         std::string joined;
         for (const std::string& line : lines) joined += line + "\n";
         EXPECT_EQ(joined, c.bytes) << c.name;
+    }
+}
+
+TEST_F(TextFiles, EachFileIsReadInTheEncodingItsBytesAllow)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines expected;
+    } cases[] = {
+        // iconv writes "～" of code page 932 as JIS X 0212 (0x8F 0xA2 0xB7).
+        {"JIS X 0212 with a code page 932 form", "D:\xa4\xa2\x8f\xa2\xb7\n", {"D:あ～"}},
+        {"JIS X 0212 without one", "D:\x8f\xb0\xa1\xa4\xa2\n", {"D:？あ"}},
+        // Kanji alone are valid Shift-JIS too, but read so they fall apart
+        // into half-width katakana.
+        {"kanji-only EUC-JP lines", "N:1:\xb4\xc1\xbb\xfa\nD:\xca\xf5\xc0\xd0\n",
+         {"N:1:漢字", "D:宝石"}},
+        {"EUC-JP half-width katakana among kana", "D:\x8e\xb6\x8e\xc5\xa4\xab\xa4\xca\n",
+         {"D:ｶﾅかな"}},
+        // Shift-JIS kanji whose bytes also pair up as EUC-JP stay Shift-JIS.
+        {"罠", "N:1:罠\nD:琥珀\n", {"N:1:罠", "D:琥珀"}},
+        {"Shift-JIS half-width katakana that do not pair", "D:ｶﾀｶ\n", {"D:ｶﾀｶ"}},
+        // An even run of half-width katakana alone reads both ways; it is
+        // taken for the EUC-JP kanji it also spells.
+        {"even half-width run", "D:ｶﾀｶﾅ\n", {"D:\x8b\xbe\x8b\xc3"}},
+    };
+    for (const Case& c : cases) {
+        int last = -1;
+        EXPECT_EQ(read_all(c.bytes, &last), c.expected) << c.name;
+        EXPECT_EQ(last, TEXT_LINE_END) << c.name;
     }
 }
 
