@@ -6,8 +6,9 @@
 #include "game/game_state.h"
 #include "game/player_record.h"
 #include "level/dungeon_zones.h"
-#include "level/level_lighting.h"
+#include "level/level_generator.h"
 #include "level/level_grids.h"
+#include "level/level_lighting.h"
 #include "level/level_rooms.h"
 #include "level/terrain_blending.h"
 #include "level/terrain_changes.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int TERRAIN_TOWN_GROUND = 407;
 constexpr int TERRAIN_SHOP_WALL = 60;
-constexpr int TERRAIN_TOP_DOWN_STAIRCASE = 471;
+// The surface's marker terrain is the town's way down.
+constexpr int TERRAIN_TOP_DOWN_STAIRCASE = TERRAIN_ROOMLESS_MARKER;
 
 constexpr int SHOP_ROWS = 2;
 constexpr int SHOPS_PER_ROW = 4;
@@ -171,7 +172,7 @@ void build_town_level()
         for (int x = 0; x < LEVEL_WIDTH; x++) change_grid_terrain(y, x, TERRAIN_BORDER);
     }
     for (int y = 1; y < TOWN_HEIGHT - 1; y++) {
-        for (int x = 1; x < TOWN_WIDTH - 1; x++) change_grid_terrain(y, x, TERRAIN_TOWN_GROUND);
+        for (int x = 1; x < TOWN_WIDTH - 1; x++) change_grid_terrain(y, x, TERRAIN_SURFACE_GROUND);
     }
 
     lay_out_town();

@@ -8,6 +8,7 @@
 #include "level/level_grids.h"
 #include "level/level_rooms.h"
 #include "level/level_summary.h"
+#include "level/room_builders.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_placement.h"
 #include "level/tunnels_lakes_veins.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int TERRAIN_INNER_WALL = 57;
 constexpr int TERRAIN_VAULT_WALL = 61;
 
 struct map_placement {
