@@ -14,6 +14,7 @@
 
 #include "data/cache_file.h"
 #include "data/character_parsers.h"
+#include "data/data_files.h"
 #include "data/monster_parsers.h"
 #include "data/object_parsers.h"
 #include "data/spell_parsers.h"
@@ -210,15 +211,6 @@ std::string cost_adj_text()
     return text;
 }
 
-// Start-up order: "limits" first, then the files counted by it.
-const data_file_descriptor* const load_order[] = {
-    &limits_file,  &room_file,   &terrain_file, &object_file,  &artifact_file,
-    &ego_item_file, &flavor_file, &monster_file, &vault_file,  &p_hist_file,
-    &p_race_file,  &p_class_file, &style_file,  &spell_file,   &rune_file,
-    &dungeon_file, &store_file,  &shop_own_file, &cost_adj_file,
-};
-constexpr int file_count = sizeof load_order / sizeof load_order[0];
-
 struct data_set {
     fs::path root, edit, caches;
 
@@ -274,17 +266,11 @@ data_set& the_data_set()
 // Loads every file the way start-up does, then frees them all.
 void load_every_file()
 {
-    data_file_header headers[file_count] = {};
-    limits_record = nullptr;
-    for (int i = 0; i < file_count; i++) {
-        const data_file_descriptor& file = *load_order[i];
-        if (prepare_data_header(file, &headers[i]) != 0) std::abort();
-        load_data_file(file.file_name, &headers[i]);
-        if (i == 0) limits_record = static_cast<limits_def*>(headers[0].records);
-        benchmark::DoNotOptimize(headers[i].records);
+    for (const data_file_descriptor* file : data_files) {
+        if (load_published_data_file(*file) != 0) std::abort();
     }
-    limits_record = nullptr;
-    for (data_file_header& header : headers) free_data_file(&header);
+    benchmark::DoNotOptimize(cost_adj_table);
+    release_data_files();
 }
 
 void bench_load_data_from_text(benchmark::State& state)

@@ -265,15 +265,6 @@ int read_raw_cache(int descriptor, data_file_header* header, const std::uint64_t
     return 0;
 }
 
-void free_data_file(data_file_header* header)
-{
-    header->records = free_memory(header->records);
-    header->name_pool = static_cast<char*>(free_memory(header->name_pool));
-    header->text_pool = static_cast<char*>(free_memory(header->text_pool));
-    header->name_capacity = 0;
-    header->text_capacity = 0;
-}
-
 int load_data_file(const char* file_name, data_file_header* header)
 {
     const std::string text_name = std::string(file_name) + ".txt";

@@ -39,9 +39,13 @@ bool hash_text_file(const char* path, std::uint64_t* hash);
 // cache of a text with that hash.
 void append_cache_trailer(std::vector<std::uint8_t>* cache, std::uint64_t source_hash);
 
-// Frees the records and both pools and clears them.
-void free_data_file(data_file_header* header);
+// Frees the records and both pools and clears them: a loaded file is
+// released like a parse's buffers.
+inline void free_data_file(data_file_header* header)
+{
+    free_parse_buffers(header);
+}
 
-// Whether every pool offset in the records lies inside its pool; which
-// fields are offsets is known for each file by its line parser.
+// Whether every pool offset in the records lies inside its pool; the
+// descriptor with the header's line parser says which fields are offsets.
 bool cache_records_are_sound(const data_file_header* header);

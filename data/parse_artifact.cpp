@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/item_lines.h"
 #include "data/object_parsers.h"
 #include "support/message_line.h"
@@ -7,8 +9,17 @@ char* artifact_names = nullptr;
 char* artifact_texts = nullptr;
 
 const data_file_descriptor artifact_file = {
-    "artifact", parse_artifact_line, nullptr, sizeof(artifact_def),
-    &limits_def::artifact_count, data_count_rule::as_given,
+    .file_name = "artifact",
+    .line_parser = parse_artifact_line,
+    .record_size = sizeof(artifact_def),
+    .count_field = &limits_def::artifact_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&artifact_defs, &artifact_names, &artifact_texts>,
+    .pool_fields = {name_at(offsetof(artifact_def, name)),
+                    name_at(offsetof(artifact_def, display_name)),
+                    text_at(offsetof(artifact_def, text))},
+    .start_up_note = "[データの初期化中... (伝説のアイテム)]",
+    .start_up_failure = "伝説のアイテム初期化不能",
 };
 
 int parse_artifact_flag(artifact_def* artifact, const char* name)

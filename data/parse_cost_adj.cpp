@@ -1,11 +1,19 @@
+#include <cstddef>
+
 #include "data/store_parsers.h"
 #include "support/strings.h"
 
 std::uint8_t* cost_adj_table = nullptr;
 
 const data_file_descriptor cost_adj_file = {
-    "cost_adj", parse_cost_adj_line, nullptr, 1,
-    &limits_def::player_race_count, data_count_rule::squared,
+    .file_name = "cost_adj",
+    .line_parser = parse_cost_adj_line,
+    .record_size = 1,
+    .count_field = &limits_def::player_race_count,
+    .count_rule = data_count_rule::squared,
+    .publish = publish_data_file<&cost_adj_table>,
+    .start_up_note = "[データの初期化中... (価格)]",
+    .start_up_failure = "価格初期化不能",
 };
 
 int parse_cost_adj_line(char* line, data_file_header* header)

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/world_parsers.h"
 #include "support/message_line.h"
 
@@ -6,8 +8,17 @@ char* dungeon_names = nullptr;
 char* dungeon_texts = nullptr;
 
 const data_file_descriptor dungeon_file = {
-    "dungeon", parse_dungeon_line, nullptr, sizeof(dungeon_def),
-    &limits_def::dungeon_count, data_count_rule::as_given,
+    .file_name = "dungeon",
+    .line_parser = parse_dungeon_line,
+    .record_size = sizeof(dungeon_def),
+    .count_field = &limits_def::dungeon_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&dungeon_defs, &dungeon_names, &dungeon_texts>,
+    .pool_fields = {name_at(offsetof(dungeon_def, name)),
+                    name_at(offsetof(dungeon_def, display_name)),
+                    text_at(offsetof(dungeon_def, text))},
+    .start_up_note = "[データの初期化中... (ダンジョン)]",
+    .start_up_failure = "ダンジョン初期化不能",
 };
 
 namespace {

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/object_parsers.h"
 #include "support/message_line.h"
 
@@ -6,8 +8,17 @@ char* ego_item_names = nullptr;
 char* ego_item_texts = nullptr;
 
 const data_file_descriptor ego_item_file = {
-    "ego_item", parse_ego_item_line, nullptr, sizeof(ego_item_def),
-    &limits_def::ego_count, data_count_rule::as_given,
+    .file_name = "ego_item",
+    .line_parser = parse_ego_item_line,
+    .record_size = sizeof(ego_item_def),
+    .count_field = &limits_def::ego_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&ego_item_defs, &ego_item_names, &ego_item_texts>,
+    .pool_fields = {name_at(offsetof(ego_item_def, name)),
+                    name_at(offsetof(ego_item_def, display_name)),
+                    text_at(offsetof(ego_item_def, text))},
+    .start_up_note = "[データの初期化中... (名のあるアイテム)]",
+    .start_up_failure = "名のあるアイテム初期化不能",
 };
 
 namespace {

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/object_parsers.h"
 
 flavor_def* flavor_defs = nullptr;
@@ -5,8 +7,17 @@ char* flavor_names = nullptr;
 char* flavor_texts = nullptr;
 
 const data_file_descriptor flavor_file = {
-    "flavor", parse_flavor_line, nullptr, sizeof(flavor_def),
-    &limits_def::flavor_count, data_count_rule::as_given,
+    .file_name = "flavor",
+    .line_parser = parse_flavor_line,
+    .record_size = sizeof(flavor_def),
+    .count_field = &limits_def::flavor_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&flavor_defs, &flavor_names, &flavor_texts>,
+    .pool_fields = {name_at(offsetof(flavor_def, name)),
+                    name_at(offsetof(flavor_def, display_name)),
+                    text_at(offsetof(flavor_def, text))},
+    .start_up_note = "[データの初期化中... (外見)]",
+    .start_up_failure = "外見初期化不能",
 };
 
 int parse_flavor_line(char* line, data_file_header* header)

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 
 #include "data/world_parsers.h"
@@ -5,7 +6,13 @@
 limits_def* limits_record = nullptr;
 
 const data_file_descriptor limits_file = {
-    "limits", parse_limits_line, nullptr, sizeof(limits_def), nullptr, data_count_rule::single,
+    .file_name = "limits",
+    .line_parser = parse_limits_line,
+    .record_size = sizeof(limits_def),
+    .count_rule = data_count_rule::single,
+    .publish = publish_data_file<&limits_record>,
+    .start_up_note = "[データサイズの初期化中... ]",
+    .start_up_failure = "データサイズ初期化不能",
 };
 
 namespace {

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -11,8 +12,17 @@ char* monster_names = nullptr;
 char* monster_texts = nullptr;
 
 const data_file_descriptor monster_file = {
-    "monster", parse_monster_line, nullptr, sizeof(monster_def),
-    &limits_def::race_count, data_count_rule::as_given,
+    .file_name = "monster",
+    .line_parser = parse_monster_line,
+    .record_size = sizeof(monster_def),
+    .count_field = &limits_def::race_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&monster_defs, &monster_names, &monster_texts>,
+    .pool_fields = {name_at(offsetof(monster_def, name)),
+                    name_at(offsetof(monster_def, display_name)),
+                    text_at(offsetof(monster_def, text))},
+    .start_up_note = "[データの初期化中... (モンスター)]",
+    .start_up_failure = "モンスター初期化不能",
 };
 
 namespace {

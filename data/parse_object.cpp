@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "data/item_lines.h"
@@ -10,8 +11,17 @@ char* object_names = nullptr;
 char* object_texts = nullptr;
 
 const data_file_descriptor object_file = {
-    "object", parse_object_line, nullptr, sizeof(object_def),
-    &limits_def::kind_count, data_count_rule::as_given,
+    .file_name = "object",
+    .line_parser = parse_object_line,
+    .record_size = sizeof(object_def),
+    .count_field = &limits_def::kind_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&object_defs, &object_names, &object_texts>,
+    .pool_fields = {name_at(offsetof(object_def, name)),
+                    name_at(offsetof(object_def, display_name)),
+                    text_at(offsetof(object_def, text))},
+    .start_up_note = "[データの初期化中... (アイテム)]",
+    .start_up_failure = "アイテム初期化不能",
 };
 
 bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/character_parsers.h"
 
 p_class_def* p_class_defs = nullptr;
@@ -5,8 +7,17 @@ char* p_class_names = nullptr;
 char* p_class_texts = nullptr;
 
 const data_file_descriptor p_class_file = {
-    "p_class", parse_p_class_line, nullptr, sizeof(p_class_def),
-    &limits_def::class_count, data_count_rule::as_given,
+    .file_name = "p_class",
+    .line_parser = parse_p_class_line,
+    .record_size = sizeof(p_class_def),
+    .count_field = &limits_def::class_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&p_class_defs, &p_class_names, &p_class_texts>,
+    .pool_fields = {name_at(offsetof(p_class_def, name)),
+                    name_at(offsetof(p_class_def, display_name)),
+                    text_at(offsetof(p_class_def, titles), class_title_count)},
+    .start_up_note = "[データの初期化中... (職業)]",
+    .start_up_failure = "職業初期化不能",
 };
 
 namespace {

@@ -1,11 +1,21 @@
+#include <cstddef>
+
 #include "data/character_parsers.h"
 
 p_hist_def* p_hist_defs = nullptr;
 char* p_hist_texts = nullptr;
 
 const data_file_descriptor p_hist_file = {
-    "p_hist", parse_p_hist_line, nullptr, sizeof(p_hist_def),
-    &limits_def::history_count, data_count_rule::as_given,
+    .file_name = "p_hist",
+    .line_parser = parse_p_hist_line,
+    .record_size = sizeof(p_hist_def),
+    .count_field = &limits_def::history_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&p_hist_defs, nullptr, &p_hist_texts>,
+    .pool_fields = {name_at(offsetof(p_hist_def, unused_name)),
+                    text_at(offsetof(p_hist_def, text))},
+    .start_up_note = "[データの初期化中... (生い立ち)]",
+    .start_up_failure = "生い立ち初期化不能",
 };
 
 int parse_p_hist_line(char* line, data_file_header* header)

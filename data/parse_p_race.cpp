@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/character_parsers.h"
 #include "data/keyword_lists.h"
 #include "support/message_line.h"
@@ -8,8 +10,17 @@ char* p_race_names = nullptr;
 char* p_race_texts = nullptr;
 
 const data_file_descriptor p_race_file = {
-    "p_race", parse_p_race_line, nullptr, sizeof(p_race_def),
-    &limits_def::player_race_count, data_count_rule::as_given,
+    .file_name = "p_race",
+    .line_parser = parse_p_race_line,
+    .record_size = sizeof(p_race_def),
+    .count_field = &limits_def::player_race_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&p_race_defs, &p_race_names, &p_race_texts>,
+    .pool_fields = {name_at(offsetof(p_race_def, name)),
+                    name_at(offsetof(p_race_def, display_name)),
+                    text_at(offsetof(p_race_def, text))},
+    .start_up_note = "[データの初期化中... (種族)]",
+    .start_up_failure = "種族初期化不能",
 };
 
 int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])

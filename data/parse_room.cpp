@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/keyword_lists.h"
 #include "data/world_parsers.h"
 #include "support/message_line.h"
@@ -7,8 +9,18 @@ char* room_names = nullptr;
 char* room_texts = nullptr;
 
 const data_file_descriptor room_file = {
-    "room", parse_room_line, nullptr, sizeof(room_def),
-    &limits_def::room_count, data_count_rule::as_given,
+    .file_name = "room",
+    .line_parser = parse_room_line,
+    .record_size = sizeof(room_def),
+    .count_field = &limits_def::room_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&room_defs, &room_names, &room_texts>,
+    .pool_fields = {name_at(offsetof(room_def, name)),
+                    name_at(offsetof(room_def, name2)),
+                    text_at(offsetof(room_def, text)),
+                    text_at(offsetof(room_def, text2))},
+    .start_up_note = "[データの初期化中... (部屋)]",
+    .start_up_failure = "部屋初期化不能",
 };
 
 const char* const room_special_flag_keywords[8] = {

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/keyword_lists.h"
 #include "data/spell_parsers.h"
 #include "support/message_line.h"
@@ -7,8 +9,17 @@ char* rune_names = nullptr;
 char* rune_texts = nullptr;
 
 const data_file_descriptor rune_file = {
-    "rune", parse_rune_line, nullptr, sizeof(rune_def),
-    &limits_def::rune_count, data_count_rule::as_given,
+    .file_name = "rune",
+    .line_parser = parse_rune_line,
+    .record_size = sizeof(rune_def),
+    .count_field = &limits_def::rune_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&rune_defs, &rune_names, &rune_texts>,
+    .pool_fields = {name_at(offsetof(rune_def, name)),
+                    name_at(offsetof(rune_def, display_name)),
+                    text_at(offsetof(rune_def, text))},
+    .start_up_note = "[データの初期化中... (ルーン)]",
+    .start_up_failure = "ルーン初期化不能",
 };
 
 int parse_rune_flag(const char* name, std::uint8_t* number)

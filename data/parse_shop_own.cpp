@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <algorithm>
 
 #include "data/store_parsers.h"
@@ -7,8 +8,17 @@ char* shop_own_names = nullptr;
 char* shop_own_texts = nullptr;
 
 const data_file_descriptor shop_own_file = {
-    "shop_own", parse_shop_own_line, nullptr, sizeof(shop_own_def),
-    &limits_def::owners_per_store, data_count_rule::times_eight,
+    .file_name = "shop_own",
+    .line_parser = parse_shop_own_line,
+    .record_size = sizeof(shop_own_def),
+    .count_field = &limits_def::owners_per_store,
+    .count_rule = data_count_rule::times_eight,
+    .publish = publish_data_file<&shop_own_defs, &shop_own_names, &shop_own_texts>,
+    .pool_fields = {name_at(offsetof(shop_own_def, name)),
+                    name_at(offsetof(shop_own_def, display_name)),
+                    text_at(offsetof(shop_own_def, text))},
+    .start_up_note = "[データの初期化中... (店主)]",
+    .start_up_failure = "店主初期化不能",
 };
 
 namespace {

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "data/blow_line.h"
@@ -10,8 +11,17 @@ char* spell_names = nullptr;
 char* spell_texts = nullptr;
 
 const data_file_descriptor spell_file = {
-    "spell", parse_spell_line, nullptr, sizeof(spell_def),
-    &limits_def::spell_count, data_count_rule::as_given,
+    .file_name = "spell",
+    .line_parser = parse_spell_line,
+    .record_size = sizeof(spell_def),
+    .count_field = &limits_def::spell_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&spell_defs, &spell_names, &spell_texts>,
+    .pool_fields = {name_at(offsetof(spell_def, name)),
+                    name_at(offsetof(spell_def, display_name)),
+                    text_at(offsetof(spell_def, text))},
+    .start_up_note = "[データの初期化中... (呪文)]",
+    .start_up_failure = "呪文初期化不能",
 };
 
 const char* const spell_flag_keywords[3][32] = {

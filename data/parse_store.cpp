@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/store_parsers.h"
 
 store_def* store_defs = nullptr;
@@ -5,8 +7,15 @@ char* store_names = nullptr;
 char* store_texts = nullptr;
 
 const data_file_descriptor store_file = {
-    "store", parse_store_line, nullptr, sizeof(store_def),
-    &limits_def::store_count, data_count_rule::as_given,
+    .file_name = "store",
+    .line_parser = parse_store_line,
+    .record_size = sizeof(store_def),
+    .count_field = &limits_def::store_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&store_defs, &store_names, &store_texts>,
+    .pool_fields = {name_at(offsetof(store_def, name)), name_at(offsetof(store_def, display_name))},
+    .start_up_note = "[データの初期化中... (店)]",
+    .start_up_failure = "店初期化不能",
 };
 
 namespace {

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "data/character_parsers.h"
 #include "data/keyword_lists.h"
 #include "support/message_line.h"
@@ -5,8 +7,14 @@
 style_def* style_defs = nullptr;
 
 const data_file_descriptor style_file = {
-    "style", parse_style_line, nullptr, sizeof(style_def),
-    &limits_def::style_count, data_count_rule::as_given,
+    .file_name = "style",
+    .line_parser = parse_style_line,
+    .record_size = sizeof(style_def),
+    .count_field = &limits_def::style_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&style_defs>,
+    .start_up_note = "[データの初期化中... (武器スタイル)]",
+    .start_up_failure = "武器スタイル初期化不能",
 };
 
 const char* const weapon_style_keywords[weapon_style_count] = {

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "data/keyword_lists.h"
@@ -9,8 +10,17 @@ char* terrain_names = nullptr;
 char* terrain_texts = nullptr;
 
 const data_file_descriptor terrain_file = {
-    "terrain", parse_terrain_line, nullptr, sizeof(terrain_def),
-    &limits_def::terrain_count, data_count_rule::as_given,
+    .file_name = "terrain",
+    .line_parser = parse_terrain_line,
+    .record_size = sizeof(terrain_def),
+    .count_field = &limits_def::terrain_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&terrain_defs, &terrain_names, &terrain_texts>,
+    .pool_fields = {name_at(offsetof(terrain_def, name)),
+                    name_at(offsetof(terrain_def, display_name)),
+                    text_at(offsetof(terrain_def, text))},
+    .start_up_note = "[データの初期化中... (地形)]",
+    .start_up_failure = "地形初期化不能",
 };
 
 const char* const terrain_flag_keywords[3][32] = {

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "data/world_parsers.h"
@@ -7,8 +8,16 @@ char* vault_names = nullptr;
 char* vault_texts = nullptr;
 
 const data_file_descriptor vault_file = {
-    "vault", parse_vault_line, finish_vault_file, sizeof(vault_def),
-    &limits_def::vault_count, data_count_rule::as_given,
+    .file_name = "vault",
+    .line_parser = parse_vault_line,
+    .finish_parser = finish_vault_file,
+    .record_size = sizeof(vault_def),
+    .count_field = &limits_def::vault_count,
+    .count_rule = data_count_rule::as_given,
+    .publish = publish_data_file<&vault_defs, &vault_names, &vault_texts>,
+    .pool_fields = {name_at(offsetof(vault_def, name)), text_at(offsetof(vault_def, text))},
+    .start_up_note = "[データの初期化中... (建築物)]",
+    .start_up_failure = "建築物初期化不能",
 };
 
 namespace {

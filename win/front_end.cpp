@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "data/lib_paths.h"
-#include "data/startup.h"
+#include "game/startup.h"
 #include "game/game_state.h"
 #include "screens/pref_conditions.h"
 #include "screens/pref_file.h"

@@ -12,6 +12,7 @@
 
 #include "data/character_parsers.h"
 #include "data/data_file.h"
+#include "data/data_files.h"
 #include "data/monster_parsers.h"
 #include "data/object_parsers.h"
 #include "data/spell_parsers.h"
@@ -21,14 +22,9 @@
 #include "screens/option_table.h"
 #include "support/message_log.h"
 
-inline const data_file_descriptor* const fuzz_data_files[] = {
-    &limits_file,  &room_file,    &terrain_file,  &object_file,  &artifact_file,
-    &ego_item_file, &flavor_file,  &monster_file,  &vault_file,   &p_hist_file,
-    &p_race_file,  &p_class_file, &style_file,    &spell_file,   &rune_file,
-    &dungeon_file, &store_file,   &shop_own_file, &cost_adj_file,
-};
-inline constexpr std::size_t fuzz_data_file_count =
-    sizeof fuzz_data_files / sizeof fuzz_data_files[0];
+// The nineteen files, as start-up walks them.
+inline const data_file_descriptor* const* const fuzz_data_files = data_files;
+inline constexpr std::size_t fuzz_data_file_count = DATA_FILE_COUNT;
 
 // Small counts keep the records within reach of a mutated input; the pools
 // are small enough to be filled.
