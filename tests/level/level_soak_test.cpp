@@ -64,16 +64,30 @@ constexpr bool is_nest_or_pit_kind(int kind)
     return kind == 2 || kind == 3 || kind == 5 || (kind >= 7 && kind <= 13);
 }
 
-// Every broken invariant of the current level, one line each.
-std::vector<std::string> broken_invariants(int depth)
+bool level_has_staircase()
 {
+    for (int y = 0; y < LEVEL_HEIGHT; y++) {
+        for (int x = 0; x < LEVEL_WIDTH; x++) {
+            if (terrain_has(grid_terrain[y][x], TF_STAIRS)) return true;
+        }
+    }
+    return false;
+}
+
+// Every broken invariant of the current level, one line each.  Dungeon
+// levels must have a staircase within walking reach and at most one roomless
+// marker, never at the bottom; elsewhere (towns, the open surface) a
+// staircase only has to be reachable when there is one.
+std::vector<std::string> broken_invariants(int location, int depth)
+{
+    const bool dungeon = find_zone_for_depth(location, depth).base_terrain != 0;
     std::vector<std::string> broken;
     auto at = [](const char* what, int y, int x) {
         std::ostringstream line;
         line << what << " at (" << y << ", " << x << ")";
         return line.str();
     };
-    const int bottom = get_dungeon_bottom_depth(SOAK_LOCATION);
+    const int bottom = get_dungeon_bottom_depth(location);
     int markers = 0;
     std::set<grid_key> dynamic_grids;
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
@@ -94,7 +108,7 @@ std::vector<std::string> broken_invariants(int depth)
             if (terrain_is_dynamic(t)) dynamic_grids.insert(to_grid_key(y, x));
         }
     }
-    if (markers > 1 || (markers == 1 && depth == bottom)) {
+    if (dungeon && (markers > 1 || (markers == 1 && depth == bottom))) {
         broken.push_back("roomless marker " + std::to_string(markers) + " times");
     }
     for (const auto& row : room_map) {
@@ -118,7 +132,9 @@ std::vector<std::string> broken_invariants(int depth)
         (level_rooms[room_at_grid(py, px)].flags & ROOM_ICKY)) {
         broken.push_back(at("player starts in a room closed to teleport", py, px));
     }
-    if (!staircase_reachable()) broken.push_back("no staircase reachable from the player");
+    if ((dungeon || level_has_staircase()) && !staircase_reachable()) {
+        broken.push_back("no staircase reachable from the player");
+    }
 
     // The list is level-wide until it fills.
     if (dynamic_grids.size() < GRID_LIST_SIZE - 1) {
@@ -129,6 +145,16 @@ std::vector<std::string> broken_invariants(int depth)
         }
     }
     return broken;
+}
+
+void expect_sound_level(std::uint32_t seed, int location, int depth)
+{
+    const std::vector<std::string> broken = broken_invariants(location, depth);
+    if (broken.empty()) return;
+    std::string report;
+    for (std::size_t i = 0; i < broken.size() && i < 20; i++) report += broken[i] + "\n";
+    FAIL() << "seed " << seed << ", location " << location << ", depth " << depth << ":\n"
+           << report << level_as_text();
 }
 
 class LevelSoak : public testing::TestWithParam<int> {
@@ -150,17 +176,30 @@ TEST_P(LevelSoak, EveryLevelKeepsTheInvariants)
             }
             player_options.options[OPT_dungeon_align] = i % 4 < 2;
             generate_seeded_level(seed, SOAK_LOCATION, depth);
-            const std::vector<std::string> broken = broken_invariants(depth);
-            if (!broken.empty()) {
-                std::string report;
-                for (const std::string& line : broken) report += line + "\n";
-                FAIL() << "seed " << seed << ", depth " << depth << ":\n"
-                       << report << level_as_text();
-            }
+            expect_sound_level(seed, SOAK_LOCATION, depth);
+            if (HasFatalFailure()) return;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthBands, LevelSoak, testing::Range(0, DEPTH_BANDS));
+
+// Towns, the open surface, zone maps and the other dungeons of the shipped
+// locations, every depth once.
+TEST(LevelSoakLocations, EveryLocationBuildsEveryDepthSoundly)
+{
+    load_generation_data();
+    for (int location = 0; location < limits_record->dungeon_count; location++) {
+        const int top = get_dungeon_top_depth(location);
+        const int bottom = get_dungeon_bottom_depth(location);
+        for (int depth = top; depth <= bottom; depth++) {
+            std::memcpy(player_options.options, option_defaults.data(), OPTION_COUNT);
+            const std::uint32_t seed = 31u * static_cast<std::uint32_t>(depth) + 1009u * location;
+            generate_seeded_level(seed, location, depth);
+            expect_sound_level(seed, location, depth);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
 
 }  // namespace
