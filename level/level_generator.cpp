@@ -13,6 +13,7 @@
 #include "level/level_grids.h"
 #include "level/level_rooms.h"
 #include "level/level_summary.h"
+#include "level/noise_scent.h"
 #include "level/room_builders.h"
 #include "level/terrain_blending.h"
 #include "level/terrain_changes.h"
@@ -76,8 +77,7 @@ void zero_level_grids()
     std::memset(grid_terrain, 0, sizeof(*grid_terrain) * LEVEL_HEIGHT);
     std::memset(grid_item, 0, sizeof(*grid_item) * LEVEL_HEIGHT);
     std::memset(grid_monster, 0, sizeof(*grid_monster) * LEVEL_HEIGHT);
-    std::memset(noise_map, 0, sizeof(*noise_map) * LEVEL_HEIGHT);
-    std::memset(scent_map, 0, sizeof(*scent_map) * LEVEL_HEIGHT);
+    clear_noise_and_scent();
 }
 
 // The level kinds (level_terrain_kinds bits) that a terrain brings.
