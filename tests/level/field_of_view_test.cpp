@@ -4,6 +4,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "level/map_display.h"
 #include "support/recording_terminal.h"
@@ -61,6 +62,64 @@ class FieldOfView : public ::testing::Test {
 protected:
     view_world world;
 };
+
+// The sweep as a queue of links, entry by entry in the order they are
+// reached, with "unless it is the entry queued last": the grids it finds in
+// view, for a player at least 20 grids from every edge.
+std::set<std::pair<int, int>> grids_in_view_by_queue(int py, int px)
+{
+    std::set<std::pair<int, int>> found{{py, px}};
+    for (int octant = 0; octant < 8; octant++) {
+        std::uint32_t live[4] = {0x3FFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        std::vector<int> queue = {1, 2};
+        int last = 0;
+        for (std::size_t head = 0; head < queue.size(); head++) {
+            const view_table_entry& e = view_table[queue[head]];
+            bool shares = false;
+            for (int w = 0; w < 4; w++) shares = shares || (e.slope_words[w] & live[w]);
+            if (!shares) continue;
+            grid_key key = static_cast<grid_key>(to_grid_key(py, px) + e.octant_offsets[octant]);
+            int y = grid_key_y(key), x = grid_key_x(key);
+            found.insert({y, x});
+            if (grid_info[y][x] & GRID_BLOCKS_SIGHT) {
+                for (int w = 0; w < 4; w++) live[w] &= ~e.slope_words[w];
+                continue;
+            }
+            for (int link : {int(e.next_along), int(e.next_diagonal)}) {
+                if (link == last) continue;
+                queue.push_back(link);
+                last = link;
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(FieldOfView, SweepFindsWhatAQueueOfLinksFinds)
+{
+    build_view_table();
+    std::uint32_t state = 7;
+    auto below = [&state](std::uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int level = 0; level < 4; level++) {
+        for (int y = 0; y < LEVEL_HEIGHT; y++) {
+            for (int x = 0; x < LEVEL_WIDTH; x++)
+                view_world::put(y, x, static_cast<int>(below(100)) < 10 + 15 * level ? T_GRANITE : T_FLOOR);
+        }
+        for (int i = 0; i < 40; i++) {
+            int py = 20 + static_cast<int>(below(LEVEL_HEIGHT - 40));
+            int px = 20 + static_cast<int>(below(LEVEL_WIDTH - 40));
+            world.place_player(py, px);
+            recompute_view();
+            std::set<std::pair<int, int>> listed;
+            for (int k = 0; k < view_count; k++)
+                listed.insert({grid_key_y(view_list[k]), grid_key_x(view_list[k])});
+            ASSERT_EQ(listed, grids_in_view_by_queue(py, px)) << level << ": " << py << "," << px;
+        }
+    }
+}
 
 TEST_F(FieldOfView, OpenLevelShowsExactlyTheGridsWithinTheRadius)
 {
