@@ -234,6 +234,22 @@ TEST_F(MapDisplay, MonstersAndThePlayerShowOnTop)
     }
     remove_monster(index);
 
+    // A metallic race glints: its own colour, or one time in three the
+    // torch-lit one.
+    world.races[1].flags1 = race_flag1_attr_metal;
+    index = view_world::add_monster(9, 9, 1);
+    int plain = 0, glint = 0;
+    for (int i = 0; i < 300; i++) {
+        grid_glyph g = glyph_at(9, 9);
+        ASSERT_EQ(g.character, 'o');
+        if (g.colour == 3) plain++;
+        else if (g.colour == torch_colours[3]) glint++;
+        else FAIL() << int(g.colour);
+    }
+    EXPECT_GT(plain, glint);
+    EXPECT_GT(glint, 30);
+    remove_monster(index);
+
     // The player, hidden while running with hidden_player.
     world.place_player(12, 12);
     EXPECT_EQ(glyph_at(12, 12).character, '@');
