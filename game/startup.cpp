@@ -11,6 +11,7 @@
 #include "level/field_of_view.h"
 #include "level/level_grids.h"
 #include "monsters/monster_record.h"
+#include "monsters/race_lore.h"
 #include "objects/item_record.h"
 #include "screens/option_table.h"
 #include "screens/pref_file.h"
@@ -116,6 +117,7 @@ int allocate_game_arrays()
 
     allocate_item_list(limits_record->item_list_size);
     allocate_monster_list(limits_record->monster_list_size);
+    allocate_lore_table(limits_record->race_count);
     std::memset(quest_table, 0, sizeof quest_table);
     for (item& carried : carried_items) zero_item(carried);
 
@@ -154,6 +156,7 @@ void release_game_data()
     free_macro_tables();
     free_keymap_tables();
     free_allocation_tables();
+    free_lore_table();
     free_monster_list();
     free_item_list();
     free_level_grids();

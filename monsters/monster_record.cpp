@@ -10,6 +10,8 @@
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
 #include "level/map_display.h"
+#include "monsters/monster_terrain.h"
+#include "monsters/monster_visibility.h"
 #include "support/message_line.h"
 #include "support/random.h"
 #include "support/runtime.h"
@@ -87,6 +89,7 @@ void settle_arrival(int occupant, int y, int x, int old_y, int old_x)
         if (race != nullptr && (race->flags2 & (race_flag2_has_lite | race_flag2_need_lite))) {
             player.pending_update |= UPDATE_MONSTER_VISIBILITY | UPDATE_VIEW;
         }
+        refresh_monster_visibility(occupant, true);
     } else if (occupant < 0) {
         player.grid_y = static_cast<std::int16_t>(y);
         player.grid_x = static_cast<std::int16_t>(x);
@@ -157,6 +160,10 @@ std::int16_t install_monster_record(int y, int x, const monster& record)
     creature.y = static_cast<std::uint8_t>(y);
     creature.x = static_cast<std::uint8_t>(x);
     creature.marks &= static_cast<std::uint16_t>(~(MARK_HIDDEN | MARK_ABOVE_GROUND));
+
+    const bool movable = classify_monster_passage(y, x, creature.race) > 0;
+    update_monster_cover(y, x, movable ? 1 : 0, creature);
+    refresh_monster_visibility(index, true);
 
     monster_def* race = race_of(creature);
     if (race != nullptr) {
@@ -311,6 +318,8 @@ void exchange_grid_occupants(int y1, int x1, int y2, int x2)
     grid_monster[y2][x2] = first;
     settle_arrival(first, y2, x2, y1, x1);
     settle_arrival(second, y1, x1, y2, x2);
+    redraw_grid(y1, x1);
+    redraw_grid(y2, x2);
 }
 
 bool set_player_position(int y, int x)

@@ -9,6 +9,7 @@
 #include "level/map_display.h"
 #include "level/map_viewport.h"
 #include "level/room_descriptions.h"
+#include "monsters/monster_visibility.h"
 #include "player/bonus_calculation.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -74,9 +75,9 @@ void handle_update_flags()
     if (take_bit(word, UPDATE_MONSTER_DISTANCE)) {
         // One pass with distances also stands for the pass without.
         word &= ~UPDATE_MONSTER_VISIBILITY;
+        refresh_all_monster_visibility(true);
     }
-    // The monster visibility passes join here.
-    take_bit(word, UPDATE_MONSTER_VISIBILITY);
+    if (take_bit(word, UPDATE_MONSTER_VISIBILITY)) refresh_all_monster_visibility(false);
     if (take_bit(word, UPDATE_PANEL)) keep_player_in_panel();
     if (take_bit(word, UPDATE_ROOM)) announce_room_entry();
 }

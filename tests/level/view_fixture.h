@@ -195,7 +195,10 @@ struct view_world {
         record.race = static_cast<std::int16_t>(race);
         record.visible = 1;
         record.hp = record.max_hp = 10;
-        return install_monster_record(y, x, record);
+        int index = install_monster_record(y, x, record);
+        // Shown whatever the view says: installing refreshes visibility.
+        if (index != 0) monster_list[index].visible = 1;
+        return index;
     }
 
     // An item of the kind on top of the grid's pile; its index.
