@@ -193,9 +193,14 @@ TEST_F(LevelGenerator, FeelingIsWithheldSoonAfterTheLastLevel)
     game_turn = level_start_turn + 999;
     create_level();
     EXPECT_EQ(level_feeling, 0);
+
+    // A town has no feeling however long ago the last level was.
+    generate_seeded_level(77, 0, 0);
+    EXPECT_EQ(level_feeling, 0);
+    EXPECT_TRUE(level_ready);
 }
 
-TEST_F(LevelGenerator, AutoScumRebuildsDullLevelsAFewTimesOnly)
+TEST_F(LevelGenerator, AutoScumRebuildsDullLevelsAHundredTimesAtMost)
 {
     recording_terminal screen;
     player_options.options[OPT_auto_more] = 1;
