@@ -6,6 +6,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <ctime>
 #include <vector>
 
@@ -569,4 +570,73 @@ TEST_F(StartupTest, StartsUpOnTheShippedLibrary)
                            return std::pair<int, int>(ego_item_defs[row.index].level,
                                                       ego_item_defs[row.index].rarity);
                        });
+}
+
+namespace {
+
+// Runs the start-up in this (death-test) process with a guard against a
+// hang: an alarm would kill the process by a signal, which no exit status
+// expected here matches.
+void start_up_with_hang_guard()
+{
+    alarm(10);
+    initialize_game_data();
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST_F(StartupTest, InputsThatUsedToHangEndPromptlyWithAnErrorOrAreSkipped)
+{
+    const struct {
+        const char* what;
+        void (*prepare)(const fs::path& root);
+        int status;
+        std::string message;  // on stderr
+    } cases[] = {
+        {"news linked to /dev/zero",
+         [](const fs::path& root) {
+             fs::remove(root / "file/jp/news.txt");
+             fs::create_symlink("/dev/zero", root / "file/jp/news.txt");
+         },
+         1, "ファイルにアクセスできません!"},
+        {"data file linked to /dev/zero",
+         [](const fs::path& root) {
+             fs::remove(root / "edit/jp/limits.txt");
+             fs::create_symlink("/dev/zero", root / "edit/jp/limits.txt");
+         },
+         1, "'limits.txt'ファイルをオープンできません。"},
+        {"data file of NUL bytes without a newline",
+         [](const fs::path& root) {
+             write_file(root / "edit/jp/limits.txt", std::string(1 << 20, '\0'));
+         },
+         1, "'limits.txt'ファイルにエラー。"},
+        {"include of /dev/zero",
+         [](const fs::path& root) {
+             std::ofstream(root / "pref/pref.prf", std::ios::app) << "%:/dev/zero\n";
+         },
+         0, ""},
+        {"pref.prf linked to /dev/zero",
+         [](const fs::path& root) {
+             fs::remove(root / "pref/pref.prf");
+             fs::create_symlink("/dev/zero", root / "pref/pref.prf");
+         },
+         0, ""},
+        {"cache that is a FIFO",
+         [](const fs::path& root) { mkfifo((root / "data/jp/terrain.raw").c_str(), 0644); },
+         0, ""},
+    };
+    runtime_hooks.quit_function = [](const char* text) {
+        std::fprintf(stderr, "%s\n", text ? text : "");
+        std::_Exit(1);
+    };
+    player_options.options[OPT_auto_more] = 1;  // the error report waits for no key
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        copy_tree(fs::path(TEST_SOURCE_DIR) / "tests/data/fixtures/startup/lib");
+        c.prepare(root);
+        EXPECT_EXIT(start_up_with_hang_guard(), testing::ExitedWithCode(c.status), HasSubstr(c.message));
+    }
+    runtime_hooks.quit_function = nullptr;
 }
