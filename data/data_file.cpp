@@ -1,5 +1,6 @@
 #include "data/data_file.h"
 
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -39,13 +40,13 @@ bool scan_one_number(const char** cursor, long* value)
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (!is_digit(*p)) return false;
+    const char* end = p;
+    while (is_digit(*end)) end++;
     long result = 0;
-    for (; is_digit(*p); p++) {
-        int digit = *p - '0';
-        result = result > (LONG_MAX - digit) / 10 ? LONG_MAX : result * 10 + digit;
-    }
+    // A run of digits past the range of a long stays at its edge.
+    if (std::from_chars(p, end, result).ec == std::errc::result_out_of_range) result = LONG_MAX;
     *value = negative ? -result : result;
-    *cursor = p;
+    *cursor = end;
     return true;
 }
 
