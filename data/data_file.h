@@ -117,10 +117,11 @@ Record* current_record_as(const data_file_header* header)
     return static_cast<Record*>(current_data_record(header));
 }
 
-// Record header "N:index:name" (line whole): checks the index (errors 4, 14),
-// makes it current and appends the name (error 7).  The name's offset goes
-// to *name_offset.  Errors 1 for a missing ":" after the index, a bad index
-// or an empty name.
+// Record header "N:index:name" (line whole): checks the index
+// (data_error_record_order, data_error_too_many_entries), makes it current and
+// appends the name (data_error_out_of_memory).  The name's offset goes to
+// *name_offset.  data_error_syntax for a missing ":" after the index, a bad
+// index or an empty name.
 int begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset);
 
 // begin_indexed_record for a record with a name and a display name: both
@@ -137,21 +138,22 @@ int begin_named_record(char* line, data_file_header* header, Record** record)
     return 0;
 }
 
-// A line that belongs to the current record, its letter one of letters:
-// 0, error 6 for any other letter (the empty line too), or error 3 before
-// the file's first record line.
+// A line that belongs to the current record, its letter one of letters: 0,
+// data_error_undefined_line for any other letter (the empty line too), or
+// data_error_no_record before the file's first record line.
 int check_record_line(const char* line, const char* letters, const data_file_header* header);
 
 // Makes data_record_index + 1 the current record (records without an index
-// in the text): 0 or error 14.
+// in the text): 0 or data_error_too_many_entries.
 int begin_next_record(data_file_header* header);
 
 // Checks a record index against the previous one and the count, and makes it
 // current: 0, 4 or 14.
 int enter_data_record(data_file_header* header, long index);
 
-// A name line's text into a name field (a new string), a text line's text
-// into a text field (joined to what it holds): 0, or error 7 when full.
+// A name line's text into a name field (a new string), a text line's text into
+// a text field (joined to what it holds): 0, or data_error_out_of_memory when
+// full.
 int store_record_name(data_file_header* header, std::uint32_t* field, const char* text);
 int store_record_text(data_file_header* header, std::uint32_t* field, const char* text);
 
@@ -165,7 +167,7 @@ char* cut_data_field(char* text);
 char* next_flag_token(char** cursor);
 
 // "G:symbol:colour": colour letter (or, with colour_names and a field longer
-// than one byte, a colour name): 0 or error 1.
+// than one byte, a colour name): 0 or data_error_syntax.
 int read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
                     bool colour_names = false);
 
@@ -178,12 +180,12 @@ int scan_data_numbers(const char* text, const char* pattern, long* values, int c
 // One number that must be the whole field (blanks around it allowed).
 bool read_data_number(const char* text, long* value);
 
-// 0 when 0 <= value < limit, else error 8.
+// 0 when 0 <= value < limit, else data_error_out_of_range.
 int check_data_index(long value, long limit);
 
-// Stores a number read from a line in a record field: 0, or error 8 when
-// the value does not fit the field's type (the field is left alone), so a
-// number never wraps into another one.
+// Stores a number read from a line in a record field: 0, or
+// data_error_out_of_range when the value does not fit the field's type (the
+// field is left alone), so a number never wraps into another one.
 template <class Field>
 int store_data_number(Field* field, long value)
 {

@@ -76,9 +76,9 @@ void publish_data_file(const data_file_header* header)
 // data_count_rule::single); -1 when it is needed and missing.
 long data_record_count(const data_file_descriptor& file, const limits_def* limits);
 
-// set_data_header with the count from limits_record, then the parsers:
-// 0, -1 without a needed limits record, or error 8 when the count does not
-// fit a header.
+// set_data_header with the count from limits_record, then the parsers: 0, -1
+// without a needed limits record, or data_error_out_of_range when the count
+// does not fit a header.
 int prepare_data_header(const data_file_descriptor& file, data_file_header* header);
 
 // Parses a file from an open text stream into fresh buffers: prepares the

@@ -8,8 +8,8 @@
 #include "data/data_file.h"
 #include "data/object_parsers.h"
 
-// I:tval:sval:pval (the text after "I:"): 0, error 1, or error 8 for an item
-// class beyond the per-class tables.
+// I:tval:sval:pval (the text after "I:"): 0, data_error_syntax, or
+// data_error_out_of_range for an item class beyond the per-class tables.
 template <class Item>
 int read_item_class_line(const char* text, Item* item)
 {
@@ -22,7 +22,8 @@ int read_item_class_line(const char* text, Item* item)
     return 0;
 }
 
-// P:ac:dice d sides:to_h:to_d:to_a (the text after "P:"): 0 or error 1.
+// P:ac:dice d sides:to_h:to_d:to_a (the text after "P:"): 0 or
+// data_error_syntax.
 template <class Item>
 int read_item_combat_line(const char* text, Item* item)
 {

@@ -11,7 +11,7 @@ int parse_monster_line(char* line, data_file_header* header);
 extern const data_file_descriptor monster_file;
 
 // One token of an F line (monster flags) or of an S line (monster spells)
-// into the race's three words: 0, or error 5 after showing
+// into the race's three words: 0, or data_error_bad_flag after showing
 // "Unknown monster flag '%s'.".
 int parse_monster_flag(monster_def* race, const char* name);
 int parse_monster_spell(monster_def* race, const char* name);

@@ -23,8 +23,8 @@ extern const data_file_descriptor flavor_file;
 bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
                              std::uint32_t* flags3, const char* name);
 
-// One token of an F (or, for egos, O) line into the record's three words:
-// 0, or error 5 after showing the file's "Unknown ... flag" message.
+// One token of an F (or, for egos, O) line into the record's three words: 0, or
+// data_error_bad_flag after showing the file's "Unknown ... flag" message.
 int parse_object_flag(object_def* kind, const char* name);
 int parse_artifact_flag(artifact_def* artifact, const char* name);
 int parse_ego_flag(ego_item_def* ego, const char* name);
@@ -35,8 +35,8 @@ inline constexpr long object_allocation_levels = 128;  // allocation tables coun
 inline constexpr long random_power_families = 15;      // families 1 to 14, 0 none
 inline constexpr long item_class_count = 128;          // item classes index per-class tables
 
-// A reference to a record of another file: 0 (none) always passes, any
-// other value must be below the file's record count (else error 8).
+// A reference to a record of another file: 0 (none) always passes, any other
+// value must be below the file's record count (else data_error_out_of_range).
 int check_record_reference(long value, long record_count);
 
 // The record count of another file, at most 256 for a reference that a byte
