@@ -113,7 +113,7 @@ void free_parse_buffers(data_file_header* header)
     header->text_capacity = 0;
 }
 
-int read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* header,
+data_file_error read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* header,
                     data_line_parser line_parser)
 {
     data_record_index = -1;
@@ -147,21 +147,22 @@ int read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* head
         if (!version_seen) return data_error_old_file;
 
         std::memcpy(line_copy, line_buffer, std::strlen(line_buffer) + 1);
+        // A line parser returns 0 or a data_file_error as an int.
         int code = line_parser(line_buffer, header);
         if (code != 0) {
             std::memcpy(line_buffer, line_copy, std::strlen(line_copy) + 1);
-            return code;
+            return static_cast<data_file_error>(code);
         }
     }
 
     if (!version_seen) return data_error_old_file;
     if (header->finish_parser != nullptr) {
         int code = header->finish_parser(header);
-        if (code != 0) return code;
+        if (code != 0) return static_cast<data_file_error>(code);
     }
     if (header->name_bytes != 0) header->name_bytes++;
     if (header->text_bytes != 0) header->text_bytes++;
-    return 0;
+    return data_error_none;
 }
 
 std::uint32_t append_record_name(data_file_header* header, const char* text)
@@ -237,51 +238,51 @@ void* current_data_record(const data_file_header* header)
            static_cast<std::size_t>(data_record_index) * header->record_size;
 }
 
-int enter_data_record(data_file_header* header, long index)
+data_file_error enter_data_record(data_file_header* header, long index)
 {
     if (index <= data_record_index) return data_error_record_order;
     if (index >= header->record_count) return data_error_too_many_entries;
     data_record_index = static_cast<int>(index);
-    return 0;
+    return data_error_none;
 }
 
-int begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset)
+data_file_error begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset)
 {
     char* index_text = line + 2;
     char* name = cut_data_field(index_text);
     long index;
     if (name == nullptr || !read_data_number(index_text, &index) || name[0] == '\0')
         return data_error_syntax;
-    if (int code = enter_data_record(header, index)) return code;
+    if (data_file_error code = enter_data_record(header, index)) return code;
     std::uint32_t offset = append_record_name(header, name);
     if (offset == 0) return data_error_out_of_memory;
     *name_offset = offset;
-    return 0;
+    return data_error_none;
 }
 
-int check_record_line(const char* line, const char* letters, const data_file_header* header)
+data_file_error check_record_line(const char* line, const char* letters, const data_file_header* header)
 {
     if (line[0] == '\0' || std::strchr(letters, line[0]) == nullptr)
         return data_error_undefined_line;
-    return current_data_record(header) == nullptr ? data_error_no_record : 0;
+    return current_data_record(header) == nullptr ? data_error_no_record : data_error_none;
 }
 
-int begin_next_record(data_file_header* header)
+data_file_error begin_next_record(data_file_header* header)
 {
     return enter_data_record(header, static_cast<long>(data_record_index) + 1);
 }
 
-int store_record_name(data_file_header* header, std::uint32_t* field, const char* text)
+data_file_error store_record_name(data_file_header* header, std::uint32_t* field, const char* text)
 {
     std::uint32_t offset = append_record_name(header, text);
     if (offset == 0) return data_error_out_of_memory;
     *field = offset;
-    return 0;
+    return data_error_none;
 }
 
-int store_record_text(data_file_header* header, std::uint32_t* field, const char* text)
+data_file_error store_record_text(data_file_header* header, std::uint32_t* field, const char* text)
 {
-    return append_record_text(field, header, text) ? 0 : data_error_out_of_memory;
+    return append_record_text(field, header, text) ? data_error_none : data_error_out_of_memory;
 }
 
 char* cut_data_field(char* text)
@@ -309,7 +310,7 @@ char* next_flag_token(char** cursor)
     return token;
 }
 
-int read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
+data_file_error read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
                     bool colour_names)
 {
     if (line[2] == '\0' || line[3] == '\0' || line[4] == '\0') return data_error_syntax;
@@ -318,7 +319,7 @@ int read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol
     if (number < 0) return data_error_syntax;
     *symbol = static_cast<std::uint8_t>(line[2]);
     *colour = static_cast<std::uint8_t>(number);
-    return 0;
+    return data_error_none;
 }
 
 int scan_data_numbers(const char* text, const char* pattern, long* values, int count)
@@ -348,7 +349,7 @@ bool read_data_number(const char* text, long* value)
     return *p == '\0';
 }
 
-int check_data_index(long value, long limit)
+data_file_error check_data_index(long value, long limit)
 {
-    return (value >= 0 && value < limit) ? 0 : data_error_out_of_range;
+    return (value >= 0 && value < limit) ? data_error_none : data_error_out_of_range;
 }

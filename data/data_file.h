@@ -11,6 +11,7 @@
 
 // Parse error codes; every line parser returns 0 or one of these.
 enum data_file_error : int {
+    data_error_none = 0,
     data_error_syntax = 1,                // "文法エラー"
     data_error_old_file = 2,              // "古いファイル"
     data_error_no_record = 3,             // "記録ヘッダがない"
@@ -89,7 +90,7 @@ void free_parse_buffers(data_file_header* header);
 // Reads the stream to its end: 0, or the first error code.  line_buffer is
 // the caller's data_line_size bytes; after an error it holds the offending
 // line whole (as read, before the parser cut it).
-int read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* header,
+data_file_error read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* header,
                     data_line_parser line_parser);
 
 // Appends a name to the name pool: its offset, or 0 when the pool is full.
@@ -122,40 +123,40 @@ Record* current_record_as(const data_file_header* header)
 // appends the name (data_error_out_of_memory).  The name's offset goes to
 // *name_offset.  data_error_syntax for a missing ":" after the index, a bad
 // index or an empty name.
-int begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset);
+data_file_error begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset);
 
 // begin_indexed_record for a record with a name and a display name: both
 // take the name (a J line may replace the display name), and *record is the
 // new current record.
 template <class Record>
-int begin_named_record(char* line, data_file_header* header, Record** record)
+data_file_error begin_named_record(char* line, data_file_header* header, Record** record)
 {
     std::uint32_t name;
-    if (int code = begin_indexed_record(line, header, &name)) return code;
+    if (data_file_error code = begin_indexed_record(line, header, &name)) return code;
     *record = current_record_as<Record>(header);
     (*record)->name = name;
     (*record)->display_name = name;
-    return 0;
+    return data_error_none;
 }
 
 // A line that belongs to the current record, its letter one of letters: 0,
 // data_error_undefined_line for any other letter (the empty line too), or
 // data_error_no_record before the file's first record line.
-int check_record_line(const char* line, const char* letters, const data_file_header* header);
+data_file_error check_record_line(const char* line, const char* letters, const data_file_header* header);
 
 // Makes data_record_index + 1 the current record (records without an index
 // in the text): 0 or data_error_too_many_entries.
-int begin_next_record(data_file_header* header);
+data_file_error begin_next_record(data_file_header* header);
 
 // Checks a record index against the previous one and the count, and makes it
 // current: 0, 4 or 14.
-int enter_data_record(data_file_header* header, long index);
+data_file_error enter_data_record(data_file_header* header, long index);
 
 // A name line's text into a name field (a new string), a text line's text into
 // a text field (joined to what it holds): 0, or data_error_out_of_memory when
 // full.
-int store_record_name(data_file_header* header, std::uint32_t* field, const char* text);
-int store_record_text(data_file_header* header, std::uint32_t* field, const char* text);
+data_file_error store_record_name(data_file_header* header, std::uint32_t* field, const char* text);
+data_file_error store_record_text(data_file_header* header, std::uint32_t* field, const char* text);
 
 // Cuts a field at its first ":" (never inside a double-byte character):
 // the text after it, or null when there is none (the text is left whole).
@@ -168,7 +169,7 @@ char* next_flag_token(char** cursor);
 
 // "G:symbol:colour": colour letter (or, with colour_names and a field longer
 // than one byte, a colour name): 0 or data_error_syntax.
-int read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
+data_file_error read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
                     bool colour_names = false);
 
 // Reads numbers the way the files write them: pattern is "%d" directives
@@ -181,15 +182,15 @@ int scan_data_numbers(const char* text, const char* pattern, long* values, int c
 bool read_data_number(const char* text, long* value);
 
 // 0 when 0 <= value < limit, else data_error_out_of_range.
-int check_data_index(long value, long limit);
+data_file_error check_data_index(long value, long limit);
 
 // Stores a number read from a line in a record field: 0, or
 // data_error_out_of_range when the value does not fit the field's type (the
 // field is left alone), so a number never wraps into another one.
 template <class Field>
-int store_data_number(Field* field, long value)
+data_file_error store_data_number(Field* field, long value)
 {
     if (!std::in_range<Field>(value)) return data_error_out_of_range;
     *field = static_cast<Field>(value);
-    return 0;
+    return data_error_none;
 }
