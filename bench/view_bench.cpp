@@ -30,9 +30,11 @@ struct main_screen {
 
 // Steps the player back and forth between two grids, recomputing the view
 // after each step as the pending-change dispatch would.
-void step_and_recompute(benchmark::State& state, int y1, int x1, int y2, int x2)
+void step_and_recompute(benchmark::State& state, int y1, int x1, int y2, int x2,
+                        bool with_screen = true)
 {
     main_screen screen;
+    if (!with_screen) terminal_windows[0] = nullptr;  // nothing is on the panel
     keep_player_in_panel();
     recompute_view();
     bool there = false;
@@ -58,6 +60,19 @@ void BM_RecomputeViewOpenLitLevel(benchmark::State& state)
     step_and_recompute(state, 33, 99, 33, 100);
 }
 BENCHMARK(BM_RecomputeViewOpenLitLevel);
+
+// The same without a main terminal: the view alone, without the redraws of
+// the grids that came into or went out of sight.
+void BM_RecomputeViewOpenLitLevelNoRedraw(benchmark::State& state)
+{
+    view_world world;
+    for (int y = 0; y < LEVEL_HEIGHT; y++) {
+        for (int x = 0; x < LEVEL_WIDTH; x++) grid_info[y][x] |= GRID_GLOWING;
+    }
+    world.place_player(33, 99);
+    step_and_recompute(state, 33, 99, 33, 100, false);
+}
+BENCHMARK(BM_RecomputeViewOpenLitLevelNoRedraw);
 
 void BM_RecomputeViewLitRoom(benchmark::State& state)
 {
