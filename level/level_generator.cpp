@@ -23,6 +23,9 @@
 #include "level/tunnels_lakes_veins.h"
 #include "level/vaults.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_terrain.h"
+#include "monsters/race_flags.h"
+#include "data/monster_defs.h"
 #include "objects/item_record.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -369,6 +372,60 @@ void clear_level_for_try(int depth)
     level_rating = 0;
 }
 
+// Random grids tried for a quest monster or a guardian before the level is
+// built again.
+constexpr int MONSTER_GRID_ATTEMPTS = 10000;
+
+bool is_open_monster_grid(int y, int x)
+{
+    const int terrain = grid_terrain[y][x];
+    return terrain_has(terrain, TF_PLACE) && terrain_has(terrain, TF_DROP) &&
+           !terrain_has(terrain, TF_PERMANENT) && grid_item[y][x] == 0 && grid_monster[y][x] == 0;
+}
+
+// A random inner grid for a quest monster (open floor) or a guardian of the
+// race (any grid it can move on); false when none was found.
+bool find_monster_start_grid(int race, bool guardian, int* y, int* x)
+{
+    for (int attempt = 0; attempt < MONSTER_GRID_ATTEMPTS; attempt++) {
+        const int gy = 1 + static_cast<int>(random_below(LEVEL_HEIGHT - 2));
+        const int gx = 1 + static_cast<int>(random_below(LEVEL_WIDTH - 2));
+        const bool fits = guardian ? grid_monster[gy][gx] == 0 &&
+                                         classify_monster_passage(gy, gx, race) >= PASSAGE_WALK
+                                   : is_open_monster_grid(gy, gx);
+        if (fits) {
+            *y = gy;
+            *x = gx;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The grids of the depth's quest monsters, or of the zone's guardian.  False
+// when one of them found no grid.
+bool find_quest_and_guardian_grids(const level_zone& zone, int depth)
+{
+    const int race_count = limits_record->race_count;
+    int y = 0;
+    int x = 0;
+    if (is_quest_depth(depth)) {
+        for (int race = 1; race < race_count; race++) {
+            const monster_def& def = monster_defs[race];
+            if (!(def.flags1 & RF1_QUESTOR) || def.level != depth || def.alive != 0) continue;
+            if (!find_monster_start_grid(race, false, &y, &x)) return false;
+            // The quest monster, asleep with its company, comes with monster
+            // creation.
+        }
+        return true;
+    }
+    if (zone.guardian > 0 && zone.guardian < race_count && monster_defs[zone.guardian].alive == 0) {
+        if (!find_monster_start_grid(zone.guardian, true, &y, &x)) return false;
+        // The guardian, asleep with its company, comes with monster creation.
+    }
+    return true;
+}
+
 }  // namespace
 
 bool is_usable_lake_terrain(int terrain)
@@ -548,8 +605,7 @@ bool build_dungeon_level()
 
     if (surface) light_surface_level(day);
 
-    // Quest monsters and the zone's guardian come with monster creation.
-    return true;
+    return find_quest_and_guardian_grids(zone, depth);
 }
 
 void create_level()
