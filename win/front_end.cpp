@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "screens/pref_file.h"
 #include "support/colours.h"
 #include "support/format.h"
+#include "support/japanese.h"
 #include "support/key_queue.h"
 #include "support/runtime.h"
 #include "support/terminal.h"
@@ -29,6 +31,8 @@
 #include "win/sound.h"
 #include "win/term_slots.h"
 #include "win/tiles.h"
+
+namespace fs = std::filesystem;
 
 term_window term_windows[terminal_window_count];
 term_window* window_record_being_created = nullptr;
@@ -71,26 +75,16 @@ constexpr int main_rows_min = 24;
 // it again.
 bool quitting = false;
 
-bool is_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Cuts text to at most limit bytes without splitting a double-byte character.
 std::string cut_text(const std::string& text, std::size_t limit)
 {
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t width = is_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        std::size_t width = is_sjis_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i + width > limit || i + width > text.size()) break;
         i += width;
     }
     return text.substr(0, i);
-}
-
-int clamp(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
 }
 
 std::string window_section(int index)
@@ -125,27 +119,27 @@ void fill_window_defaults(int index)
 // ".INI" added when it has none.
 std::string ini_path_for(const std::string& path)
 {
-    std::size_t slash = path.rfind('/');
-    std::size_t dot = path.rfind('.');
-    std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || dot <= name_start) return path + ".INI";
-    return path.substr(0, dot) + ".INI";
+    fs::path ini = path;
+    if (!ini.has_extension()) return path + ".INI";
+    return ini.replace_extension(".INI").string();
 }
 
+// The directory part of a path with its final "/" ("./" for a bare name).
 std::string directory_of(const std::string& path)
 {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "./";
-    return path.substr(0, slash + 1);
+    const fs::path directory = fs::path(path).parent_path();
+    if (directory.empty()) return "./";
+    std::string text = directory.string();
+    if (text.back() != '/') text += '/';
+    return text;
 }
 
 bool read_own_path(std::string* path)
 {
-    char buffer[PATH_MAX + 1];
-    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0) return false;
-    buffer[length] = 0;
-    path->assign(buffer);
+    std::error_code error;
+    const fs::path own = fs::read_symlink("/proc/self/exe", error);
+    if (error || own.empty()) return false;
+    *path = own.string();
     return true;
 }
 
@@ -216,19 +210,17 @@ int window_index(const term_window* window)
 
 bool is_existing_file(const char* path)
 {
-    struct stat info;
-    if (!path || stat(path, &info) != 0) return false;
-    return !S_ISDIR(info.st_mode);
+    if (!path || !*path) return false;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
 bool is_existing_directory(const char* path)
 {
     if (!path || !*path) return false;
-    std::string name = path;
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
-    struct stat info;
-    if (stat(name.c_str(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode);
+    std::error_code error;
+    return fs::is_directory(path, error);
 }
 
 void require_file(const char* path)
@@ -326,15 +318,15 @@ void load_window_settings(term_window* window, const char* section)
 
     window->bizarre = read_ini_number(ini, section, "Bizarre", 1) != 0;
     font_request& request = window->font_description;
-    request.width = clamp(read_ini_number(ini, section, "FontWid", 0), 0, font_size_max);
-    request.height = clamp(read_ini_number(ini, section, "FontHgt", 15), -font_size_max, font_size_max);
-    request.weight = clamp(read_ini_number(ini, section, "FontWgt", 0), 0, font_weight_max);
-    window->tile_width = clamp(read_ini_number(ini, section, "TileWid", 8), 1, tile_size_max);
-    window->tile_height = clamp(read_ini_number(ini, section, "TileHgt", 15), 1, tile_size_max);
+    request.width = std::clamp(read_ini_number(ini, section, "FontWid", 0), 0, font_size_max);
+    request.height = std::clamp(read_ini_number(ini, section, "FontHgt", 15), -font_size_max, font_size_max);
+    request.weight = std::clamp(read_ini_number(ini, section, "FontWgt", 0), 0, font_weight_max);
+    window->tile_width = std::clamp(read_ini_number(ini, section, "TileWid", 8), 1, tile_size_max);
+    window->tile_height = std::clamp(read_ini_number(ini, section, "TileHgt", 15), 1, tile_size_max);
     window->columns = static_cast<std::uint8_t>(
-        clamp(read_ini_number(ini, section, "NumCols", window->columns), 1, 255));
+        std::clamp(read_ini_number(ini, section, "NumCols", window->columns), 1, 255));
     window->rows = static_cast<std::uint8_t>(
-        clamp(read_ini_number(ini, section, "NumRows", window->rows), 1, 255));
+        std::clamp(read_ini_number(ini, section, "NumRows", window->rows), 1, 255));
     window->position_x = read_ini_number(ini, section, "PositionX", window->position_x);
     window->position_y = read_ini_number(ini, section, "PositionY", window->position_y);
 }
@@ -344,7 +336,7 @@ void load_all_settings()
     ini_file ini;
     settings_unreadable = load_ini_file(&ini, ini_file_path) != 0;
     settings_in_use = &ini;
-    graphics_mode = clamp(read_ini_number(ini, main_section, "Graphics", 2), 0, graphics_mode_count - 1);
+    graphics_mode = std::clamp(read_ini_number(ini, main_section, "Graphics", 2), 0, graphics_mode_count - 1);
     double_tile = read_ini_number(ini, main_section, "Dbltile", 0) != 0;
     big_tile = read_ini_number(ini, main_section, "Bigtile", 0) != 0;
     sound_wanted = read_ini_number(ini, main_section, "Sound", 0) != 0;
