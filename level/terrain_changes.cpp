@@ -1,5 +1,6 @@
 #include "level/terrain_changes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/world_defs.h"
@@ -15,7 +16,10 @@
 #include "level/terrain_flags.h"
 #include "level/terrain_placement.h"
 #include "level/terrain_placement.h"
+#include "monsters/monster_names.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_terrain.h"
+#include "monsters/monster_visibility.h"
 #include "objects/item_record.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -207,6 +211,23 @@ void update_player_grid(int terrain)
     }
 }
 
+// A monster hiding on the grid may lose its cover with the terrain.
+void uncover_hidden_monster(int y, int x, int old_terrain)
+{
+    int index = grid_monster[y][x];
+    if (index <= 0 || monster_list == nullptr || index >= monster_list_capacity) return;
+    monster& m = monster_list[index];
+    if (!(m.marks & MARK_HIDDEN)) return;
+    // The code itself, not just whether it is positive: a swimmer whose
+    // water is rewritten as water stays under.
+    update_monster_cover(y, x, std::max(classify_monster_passage(y, x, m.race), 0), m);
+    if (m.marks & MARK_HIDDEN) return;
+    refresh_monster_visibility(index, false);
+    char name[MONSTER_NAME_SIZE];
+    name_monster(name, sizeof name, m, NAME_PLAIN);
+    announce_emerging_monster(index, name, old_terrain);
+}
+
 }  // namespace
 
 bool terrain_is_lit(int terrain)
@@ -245,6 +266,8 @@ void set_grid_terrain(int y, int x, int terrain)
     } else if (was_dynamic && !is_dynamic) {
         note_dynamic_grid_removed(y, x);
     }
+
+    uncover_hidden_monster(y, x, old);
 
     if (terrain_has(terrain, TF_HIDE_ITEM) && !hid_items) unnotice_pile(y, x);
 

@@ -1,5 +1,6 @@
 #include "monsters/monster_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/monster_defs.h"
@@ -161,8 +162,8 @@ std::int16_t install_monster_record(int y, int x, const monster& record)
     creature.x = static_cast<std::uint8_t>(x);
     creature.marks &= static_cast<std::uint16_t>(~(MARK_HIDDEN | MARK_ABOVE_GROUND));
 
-    const bool movable = classify_monster_passage(y, x, creature.race) > 0;
-    update_monster_cover(y, x, movable ? 1 : 0, creature);
+    // The movement code itself, so a swimmer placed in water hides at once.
+    update_monster_cover(y, x, std::max(classify_monster_passage(y, x, creature.race), 0), creature);
     refresh_monster_visibility(index, true);
 
     monster_def* race = race_of(creature);

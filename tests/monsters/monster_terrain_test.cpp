@@ -155,15 +155,20 @@ TEST_F(MonsterTerrain, OnTheSurfaceUnderARoofAClingerStaysUp)
     EXPECT_EQ(m.marks, 0);
 }
 
-TEST_F(MonsterTerrain, InstallingSettlesCoverWithWhetherTheRaceCanMove)
+TEST_F(MonsterTerrain, InstallingSettlesCoverByTheMovementCode)
 {
-    // The placement judges only whether the race can be there at all.
+    // A swimmer placed in water is under at once; one that cannot be where
+    // it is placed gets no cover.
+    grid_terrain[20][22] = DEEP_WATER;
     int fish = w.place(20, 22, FISH);
+    grid_terrain[20][26] = DEEP_WATER;
+    int drowning = w.place(20, 26, PLAIN);
+    EXPECT_EQ(monster_list[drowning].marks, 0);
     grid_terrain[20][24] = TREE;
     int climber = w.place(20, 24, CLIMBER);
     ASSERT_NE(fish, 0);
     ASSERT_NE(climber, 0);
-    EXPECT_EQ(monster_list[fish].marks, 0);
+    EXPECT_EQ(monster_list[fish].marks, MARK_HIDDEN);
     EXPECT_EQ(monster_list[climber].marks, MARK_ABOVE_GROUND | MARK_HIDDEN);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/pending_change_bits.h"
+#include "level/terrain_changes.h"
 #include "monster_world.h"
 #include "monsters/monster_names.h"
 #include "monsters/monster_terrain.h"
@@ -166,13 +167,12 @@ TEST_F(MonsterVisibility, ABlindPlayerOnlySenses)
 
 TEST_F(MonsterVisibility, ASwimmerHidingInWaterIsSensedOnlyByTelepathy)
 {
-    for (int x = 12; x <= 14; x++) {
-        grid_terrain[12][x] = DEEP_WATER;
-        w.show(12, x);
-    }
-    int crocodile = w.place(12, 13, SWIMMER);
+    w.show(12, 13);
+    grid_terrain[12][14] = DEEP_WATER;
+    w.show(12, 14);
+    int crocodile = w.place(12, 13, SWIMMER);  // on the bank
     ASSERT_EQ(classify_monster_passage(12, 14, SWIMMER), PASSAGE_SWIM);
-    EXPECT_EQ(monster_list[crocodile].visible, 1);  // installed in plain view
+    EXPECT_EQ(monster_list[crocodile].visible, 1);
 
     // It swims to the next grid and goes under.
     exchange_grid_occupants(12, 13, 12, 14);
@@ -186,6 +186,24 @@ TEST_F(MonsterVisibility, ASwimmerHidingInWaterIsSensedOnlyByTelepathy)
     EXPECT_EQ(monster_list[crocodile].visible, 1);
     EXPECT_FALSE(monster_list[crocodile].marks & MARK_IN_VIEW);
     EXPECT_EQ(name_of(crocodile), "ワニ(潜伏)");
+}
+
+TEST_F(MonsterVisibility, DrainedWaterUncoversTheSwimmer)
+{
+    grid_terrain[12][13] = DEEP_WATER;
+    w.show(12, 13);
+    int crocodile = w.place(12, 13, SWIMMER);
+    ASSERT_TRUE(monster_list[crocodile].marks & MARK_HIDDEN);
+    ASSERT_EQ(monster_list[crocodile].visible, 0);
+
+    set_grid_terrain(12, 13, DEEP_WATER);  // still water: still under
+    EXPECT_TRUE(monster_list[crocodile].marks & MARK_HIDDEN);
+    EXPECT_EQ(count_logged_messages(), 0);
+
+    set_grid_terrain(12, 13, FLOOR);
+    EXPECT_FALSE(monster_list[crocodile].marks & MARK_HIDDEN);
+    EXPECT_EQ(monster_list[crocodile].visible, 1);
+    EXPECT_EQ(w.last_message(), "ワニ emerges from the deep water.");
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ struct world {
     std::vector<terrain_def> terrains;
     std::vector<monster_def> races;
     std::string names;
+    std::string terrain_pool{"\0deep water", 11};
     dungeon_def location{};
     recording_terminal screen{80, 24};
 
@@ -126,6 +127,8 @@ struct world {
 
         limits_record = &limits;
         terrain_defs = terrains.data();
+        terrains[DEEP_WATER].name = 1;
+        terrain_names = terrain_pool.data();
         monster_defs = races.data();
         monster_names = names.data();
         dungeon_defs = &location;  // top depth 0
@@ -158,6 +161,7 @@ struct world {
         free_level_grids();
         limits_record = nullptr;
         terrain_defs = nullptr;
+        terrain_names = nullptr;
         monster_defs = nullptr;
         monster_names = nullptr;
         dungeon_defs = nullptr;
