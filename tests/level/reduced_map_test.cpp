@@ -115,9 +115,21 @@ TEST_F(ReducedMap, TheCommandShowsTheMapUntilAKeyThenPutsTheScreenBack)
     recording_terminal screen(80, 24);
     put_text(0, 5, 5, 1, "hello");
     refresh_terminal();
-    screen.script_key('x');
+    // The key comes only once the command waits, as a player's would.
+    screen.set_out_of_keys_key('x');
+    world.place_player(33, 99);
     show_reduced_map();
-    EXPECT_EQ(screen.scripted_keys_left(), 0u);
+    // While it waited the map was on screen with the hint centred below it.
+    bool hint_shown = false;
+    for (const recorded_call& call : screen.calls_of(recorded_slot::draw_text_run)) {
+        std::size_t at = call.text.find("Hit any key to continue");
+        if (at == std::string::npos) continue;
+        hint_shown = true;
+        EXPECT_EQ(call.row, 23);
+        EXPECT_EQ(call.column + static_cast<int>(at), 40 - 23 / 2);
+    }
+    EXPECT_TRUE(hint_shown);
+    EXPECT_EQ(screen.text_at(0, 0, 1), "+");
     refresh_terminal();
     EXPECT_EQ(screen.row_text(5), "hello");
     EXPECT_EQ(screen.row_text(23), "");
