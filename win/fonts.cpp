@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "support/japanese.h"
 #include "win/gtk_layer.h"
@@ -30,7 +31,7 @@ PangoWeight pango_weight(int weight)
 
 // Keeps a face name within the request's bytes without cutting a
 // double-byte character.
-void store_face_name(font_request* request, const std::string& sjis)
+void store_face_name(font_request* request, std::string_view sjis)
 {
     std::size_t keep = 0;
     for (std::size_t i = 0; i < sjis.size();) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -76,7 +78,7 @@ constexpr int main_rows_min = 24;
 bool quitting = false;
 
 // Cuts text to at most limit bytes without splitting a double-byte character.
-std::string cut_text(const std::string& text, std::size_t limit)
+std::string cut_text(std::string_view text, std::size_t limit)
 {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -84,7 +86,7 @@ std::string cut_text(const std::string& text, std::size_t limit)
         if (i + width > limit || i + width > text.size()) break;
         i += width;
     }
-    return text.substr(0, i);
+    return std::string(text.substr(0, i));
 }
 
 std::string window_section(int index)

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +30,7 @@ bool is_blank(char c)
 }
 
 // Cuts the blanks (and a carriage return) off both ends.
-void trim_range(const std::string& text, std::size_t* from, std::size_t* to)
+void trim_range(std::string_view text, std::size_t* from, std::size_t* to)
 {
     while (*from < *to && is_blank(text[*from])) ++*from;
     while (*to > *from && (is_blank(text[*to - 1]) || text[*to - 1] == '\r')) --*to;
@@ -36,7 +38,7 @@ void trim_range(const std::string& text, std::size_t* from, std::size_t* to)
 
 // The name of a "[section]" line, or false for any other line.  A trail
 // byte of a double-byte character may be "]", so the search steps over them.
-bool section_of_line(const std::string& line, std::size_t* from, std::size_t* to)
+bool section_of_line(std::string_view line, std::size_t* from, std::size_t* to)
 {
     std::size_t i = 0;
     while (i < line.size() && is_blank(line[i])) ++i;
@@ -54,11 +56,11 @@ bool section_of_line(const std::string& line, std::size_t* from, std::size_t* to
 }
 
 // Splits a "key=value" line; false for a line without "=" or with no key.
-bool key_of_line(const std::string& line, std::size_t* key_from, std::size_t* key_to,
+bool key_of_line(std::string_view line, std::size_t* key_from, std::size_t* key_to,
                  std::size_t* value_from, std::size_t* value_to)
 {
     std::size_t equals = line.find('=');
-    if (equals == std::string::npos) return false;
+    if (equals == std::string_view::npos) return false;
     *key_from = 0;
     *key_to = equals;
     trim_range(line, key_from, key_to);
@@ -103,9 +105,9 @@ std::size_t find_key(const ini_file& file, std::size_t begin, std::size_t end, c
     return end;
 }
 
-std::string without_line_breaks(const std::string& text)
+std::string without_line_breaks(std::string_view text)
 {
-    std::string out = text;
+    std::string out(text);
     for (char& c : out) {
         if (c == '\r' || c == '\n') c = ' ';
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "support/random.h"
 #include "support/runtime.h"
@@ -23,13 +24,13 @@ ca_context* sound_context = nullptr;
 constexpr std::uint32_t EVENT_SOUND_ID = 1;
 
 // A name that stays inside the sound directory: relative and without "..".
-bool is_plain_relative_name(const std::string& name)
+bool is_plain_relative_name(std::string_view name)
 {
     if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
+        if (end == std::string_view::npos) end = name.size();
         if (name.compare(start, end - start, "..") == 0) return false;
         start = end + 1;
     }
