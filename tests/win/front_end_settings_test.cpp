@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/runtime.h"
@@ -165,4 +166,49 @@ TEST(FrontEndSettings, WindowTooLargeForTheDisplayIsShrunkBeforeItIsMadeAndSaved
     EXPECT_LE(24 * read_ini_number(ini, "Term-0", "TileHgt", 0), 1200);
     EXPECT_LE(read_ini_number(ini, "Term-1", "NumCols", 0) * read_ini_number(ini, "Term-1", "TileWid", 0),
               1600);
+}
+
+TEST(FrontEndSettings, AnIniThatMayNotBeWrittenIsLeftAloneAndSaidSoOnce)
+{
+    const std::string message = utf8(u8"に書き込めないため、設定を保存できません。");
+    auto said_once = [message](const std::string& output) {
+        std::size_t first = output.find(message);
+        return first != std::string::npos && output.find(message, first + 1) == std::string::npos;
+    };
+    const char* const contents = "[Term-0]\r\nTileWid=9\r\n";
+    struct Case {
+        const char* home;
+        void (*prepare)(const std::string& ini);
+    } cases[] = {
+        {"settings-read-only", [](const std::string& ini) { fs::permissions(ini, fs::perms(0444)); }},
+        // Larger than the reader takes: read as empty, so never written back.
+        {"settings-too-large",
+         [](const std::string& ini) {
+             std::ofstream(ini, std::ios::binary | std::ios::app) << std::string(ini_file_size_limit, ';');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        std::string program = make_program_home(c.home);
+        std::string ini = ini_path_of(program);
+        if (!fs::exists(ini)) {
+            write_ini(program, contents);
+            c.prepare(ini);
+        }
+        std::string before;
+        {
+            std::ifstream in(ini, std::ios::binary);
+            before.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        EXPECT_EXIT(
+            {
+                answer_message_boxes();
+                if (start_front_end(program.c_str(), "") != 0) std::_Exit(2);
+                handle_menu_command(menu_window_tile_wider);
+                quit_program(nullptr);
+            },
+            testing::ExitedWithCode(0), testing::Truly(said_once));
+        std::ifstream in(ini, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    }
 }
