@@ -22,6 +22,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_visibility.h"
 #include "objects/item_record.h"
 #include "player/movement_commands.h"
 #include "player/pending_changes.h"
@@ -154,7 +155,10 @@ void after_command_spent_energy()
             monster& creature = monster_list[i];
             if (creature.race == 0 || !(creature.marks & MARK_DETECTED)) continue;
             if (creature.marks & MARK_FRESH_DETECTION) detection_recheck_pending = 1;
-            else creature.marks &= static_cast<std::uint16_t>(~MARK_DETECTED);
+            else {
+                creature.marks &= static_cast<std::uint16_t>(~MARK_DETECTED);
+                refresh_monster_visibility(i, false);
+            }
         }
     }
 }
