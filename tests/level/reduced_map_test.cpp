@@ -44,8 +44,11 @@ TEST_F(ReducedMap, ATownMapsGridForGridInsideItsBorder)
     world.draw(0, 0, {"##########"});
     view_world::put(5, 7, T_BRAZIER);
     world.place_player(3, 4);
+    screen.term.notify_screen_saves = 1;
     int row = -1, column = -1;
     draw_reduced_map(&row, &column);
+    EXPECT_EQ(screen.count_requests(request_drawing_mode), 1);
+    EXPECT_EQ(screen.requests().back(), std::make_pair(request_drawing_mode, 2));
     EXPECT_EQ(row, 4);
     EXPECT_EQ(column, 5);
     EXPECT_EQ(screen.grid_row_text(0), "+" + std::string(66, '-') + "+");
