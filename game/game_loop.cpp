@@ -14,6 +14,7 @@
 #include "level/dungeon_zones.h"
 #include "level/dynamic_grids.h"
 #include "level/field_of_view.h"
+#include "level/level_generator.h"
 #include "level/level_grids.h"
 #include "level/map_display.h"
 #include "level/map_viewport.h"
@@ -120,11 +121,19 @@ void check_resting()
         interrupt_player(false);
 }
 
+// The game turn of the last look for a key while resting.
+std::int32_t last_rest_key_look = 0;
+
 void check_keyboard_interruption()
 {
     if (option_on(OPT_avoid_abort)) return;
-    bool busy = player.run_steps != 0 || player.command_repeat != 0 ||
-                (player.rest_count != 0 && (game_turn & 0x7F) == 0);
+    // A rest looks once in 128 game turns.  The player's turns fall on one
+    // residue of the game turn, which may never be a multiple of 128, so the
+    // look is due by the turns passed since the last one.
+    bool rest_look = player.rest_count != 0 &&
+                     (game_turn - last_rest_key_look >= 128 || game_turn < last_rest_key_look);
+    if (rest_look) last_rest_key_look = game_turn;
+    bool busy = player.run_steps != 0 || player.command_repeat != 0 || rest_look;
     if (!busy) return;
     char key = 0;
     take_key(&key, 0, 0);
@@ -383,6 +392,7 @@ void play_levels()
         if (player.playing && player.is_dead && (player.wizard || option_on(OPT_cheat_live)))
             cheat_death();
         if (player.is_dead) break;
+        create_level();
     }
 }
 
@@ -436,6 +446,7 @@ void run_game(bool new_game)
     if (force_original_flag) player_options.options[OPT_rogue_like_commands] = 0;
     if (force_roguelike_flag) player_options.options[OPT_rogue_like_commands] = 1;
     send_terminal_request(request_apply_settings, 0);
+    if (!level_ready) create_level();
 
     character_ready = 1;
     if (screen_busy_count > 0) screen_busy_count--;

@@ -140,11 +140,12 @@ TEST_F(GameLoop, AKeyInterruptsALongRest)
     world.draw_level({"#####", "#.@.#", "#####"});
     player_options.options[OPT_avoid_abort] = 0;
     // Hit points never fill up here: only the key ends the rest, looked for
-    // on game turns that are multiples of 128 (the player acts every tenth).
+    // once in 128 game turns even though the player acts on odd turns only.
+    game_turn = 5;
     play("R\rx");
     EXPECT_TRUE(logged("中断しました。"));
     EXPECT_EQ(player.rest_count, 0);
-    EXPECT_EQ(game_turn, 640);
+    EXPECT_LE(game_turn, 5 + 10 + 128 + 10);
 }
 
 TEST_F(GameLoop, StairsChangeTheDepth)

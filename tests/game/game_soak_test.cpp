@@ -1,0 +1,163 @@
+// Whole games on generated levels with a player built here (character
+// creation is not part of these tests): 10000 game turns of walking and
+// resting, and 50000 random keys from a fixed seed.  A failure prints the
+// seed and the number of keys typed so far.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/game_loop.h"
+#include "game/game_state.h"
+#include "game/player_record.h"
+#include "level/generation_fixture.h"
+#include "level/level_generator.h"
+#include "level/level_grids.h"
+#include "level/level_summary.h"
+#include "objects/list_invariants.h"
+#include "screens/option_table.h"
+#include "support/message_log.h"
+#include "support/random.h"
+#include "support/recording_terminal.h"
+
+namespace {
+
+constexpr char QUIT_KEY = 0x18;
+
+// A plain character of level 5 standing in the dungeon of location 0.
+void build_test_player(int depth)
+{
+    reset_player();
+    std::memset(player_options.options, 0, sizeof player_options.options);
+    player_options.options[OPT_auto_more] = 1;
+    player_options.options[OPT_dungeon_stair] = 1;
+    player.level = player.max_level = 5;
+    for (int i = 0; i < STAT_COUNT; ++i) player.stat_max[i] = player.stat_current[i] = 14;
+    for (int i = 0; i < PLAYER_LEVEL_MAX; ++i)
+        player.hit_point_table[i] = static_cast<std::int16_t>(12 * (i + 1));
+    player.hit_points = player.max_hit_points = 60;
+    player.satiation = 12000;
+    player.speed = 110;
+    player.dungeon = 0;
+    player.depth = static_cast<std::int16_t>(depth);
+    player.playing = 1;
+    game_turn = 1;
+    level_start_turn = 1;
+}
+
+class GameSoak : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        load_generation_data();
+        init_message_log();
+    }
+};
+
+// Checks the lists while the game waits for keys, and keeps the record of
+// slot calls short.
+class soak_watch {
+public:
+    explicit soak_watch(recording_terminal& screen) : screen_(screen)
+    {
+        watched = this;
+        forward = screen.term.handle_request;
+        screen.term.handle_request = on_request;
+    }
+    ~soak_watch()
+    {
+        screen_.term.handle_request = forward;
+        watched = nullptr;
+    }
+    std::vector<std::string> faults;
+    long waits = 0;
+
+private:
+    recording_terminal& screen_;
+    handle_request_slot forward = nullptr;
+    static inline soak_watch* watched = nullptr;
+
+    static int on_request(int code, int value)
+    {
+        soak_watch* self = watched;
+        if (code == request_process_events) {
+            // The keys ran out: escape leaves any prompt, then the quit key
+            // ends the game (also a rest without end, through the peek for
+            // an interrupting key).
+            if (self->screen_.scripted_keys_left() == 0) self->screen_.script_keys("\x1b\x18");
+            if (++self->waits % 64 == 0) {
+                if (self->faults.empty()) self->faults = find_list_faults();
+                self->screen_.clear_calls();
+            }
+        }
+        return self->forward(code, value);
+    }
+};
+
+TEST_F(GameSoak, TenThousandGameTurnsOfWalkingAndResting)
+{
+    recording_terminal screen;
+    build_test_player(5);
+    player_options.options[OPT_avoid_abort] = 1;
+    seed_random(20261226);
+    random_state.quick_mode = 0;
+    create_level();
+    character_ready = 1;
+    ASSERT_TRUE(level_ready);
+
+    std::string keys;
+    for (int i = 0; i < 200; ++i) keys += ";6;4;2;8;3;7;9;1R\b30\r";
+    screen.script_keys(keys);
+    screen.set_out_of_keys_key(QUIT_KEY);
+    soak_watch watch(screen);
+    arrive_on_level();
+    while (!player.leaving && game_turn <= 10000) run_game_turn();
+    EXPECT_GT(game_turn, 10000);
+    EXPECT_TRUE(watch.faults.empty()) << watch.faults.front();
+    EXPECT_TRUE(find_list_faults().empty());
+}
+
+TEST_F(GameSoak, FiftyThousandRandomKeys)
+{
+    const std::uint32_t seed = 4242;
+    recording_terminal screen;
+    build_test_player(3);
+    seed_random(seed);
+    random_state.quick_mode = 0;
+    character_ready = 1;
+    soak_watch watch(screen);
+
+    // Movement, running, resting, stairs, searching and a scatter of other
+    // keys; never Ctrl-X (nor "^x"), which ends the game: it comes when the
+    // keys of a round run out, and the next round starts on a new level.
+    const std::string common = ";.,-gsSR<>0123456789&*\r\x1b ";
+    std::mt19937 draw(seed);
+    constexpr int ROUNDS = 5;
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+        std::string keys;
+        for (int i = 0; i < 50000 / ROUNDS; ++i) {
+            if (draw() % 4 == 0) {
+                char key = static_cast<char>(1 + draw() % 126);
+                if (key == QUIT_KEY || key == '^') key = ' ';
+                keys += key;
+            } else {
+                keys += common[draw() % common.size()];
+            }
+        }
+        player.depth = static_cast<std::int16_t>(1 + round * 7);
+        player.playing = 1;
+        create_level();
+        screen.script_keys(keys);
+        play_levels();
+        EXPECT_FALSE(player.playing);
+        ASSERT_TRUE(watch.faults.empty()) << watch.faults.front();
+        ASSERT_TRUE(find_list_faults().empty());
+    }
+}
+
+}  // namespace
