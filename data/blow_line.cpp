@@ -3,7 +3,7 @@
 #include "data/data_file.h"
 #include "data/keyword_lists.h"
 
-int read_blow_names(char* text, int* method, int* effect, char** dice_text)
+data_file_error read_blow_names(char* text, int* method, int* effect, char** dice_text)
 {
     char* effect_text = cut_data_field(text);
     *method = find_named_entry(blow_method_names, blow_method_count, text);
@@ -16,7 +16,7 @@ int read_blow_names(char* text, int* method, int* effect, char** dice_text)
         *effect = find_named_entry(effect_type_names, effect_type_count, effect_text);
         if (*effect < 0) return data_error_syntax;
     }
-    return 0;
+    return data_error_none;
 }
 
 bool read_dice_part(const char* text, long* value)

@@ -294,7 +294,7 @@ int load_data_file(const char* file_name, data_file_header* header)
         quit_formatted("'%s.txt'ファイルをオープンできません。", file_name);
     }
     char line[data_line_size];
-    int code = read_data_lines(stream, line, header, header->line_parser);
+    data_file_error code = read_data_lines(stream, line, header, header->line_parser);
     close_stream(stream);
     if (code == 0 && !parse_fits_buffers(*header)) code = data_error_out_of_memory;
     if (code != 0) report_data_file_error(file_name, code, line);

@@ -16,7 +16,7 @@ int parse_style_line(char* line, data_file_header* header);
 // One object flag keyword into the race's three flag words: 0, or
 // data_error_bad_flag (with "Unknown player flag '%s'.") when it names none of
 // them.
-int parse_player_flag(p_race_def* race, const char* name);
+data_file_error parse_player_flag(p_race_def* race, const char* name);
 
 extern const data_file_descriptor p_race_file;
 extern const data_file_descriptor p_class_file;
@@ -29,4 +29,4 @@ extern const char* const style_benefit_keywords[style_benefit_count];
 
 // "S:" line of races and classes: six numbers, each after one of the line's
 // next six ":" (the letter's own first): 0, or data_error_syntax.
-int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count]);
+data_file_error read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count]);

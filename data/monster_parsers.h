@@ -13,8 +13,8 @@ extern const data_file_descriptor monster_file;
 // One token of an F line (monster flags) or of an S line (monster spells)
 // into the race's three words: 0, or data_error_bad_flag after showing
 // "Unknown monster flag '%s'.".
-int parse_monster_flag(monster_def* race, const char* name);
-int parse_monster_spell(monster_def* race, const char* name);
+data_file_error parse_monster_flag(monster_def* race, const char* name);
+data_file_error parse_monster_spell(monster_def* race, const char* name);
 
 // Limits of the numbers later code uses as indexes.
 inline constexpr long monster_allocation_levels = 128;  // allocation tables count 128 levels

@@ -25,10 +25,10 @@ bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
 
 // One token of an F (or, for egos, O) line into the record's three words: 0, or
 // data_error_bad_flag after showing the file's "Unknown ... flag" message.
-int parse_object_flag(object_def* kind, const char* name);
-int parse_artifact_flag(artifact_def* artifact, const char* name);
-int parse_ego_flag(ego_item_def* ego, const char* name);
-int parse_ego_obvious_flag(ego_item_def* ego, const char* name);
+data_file_error parse_object_flag(object_def* kind, const char* name);
+data_file_error parse_artifact_flag(artifact_def* artifact, const char* name);
+data_file_error parse_ego_flag(ego_item_def* ego, const char* name);
+data_file_error parse_ego_obvious_flag(ego_item_def* ego, const char* name);
 
 // Limits shared by the object files' range checks.
 inline constexpr long object_allocation_levels = 128;  // allocation tables count 128 levels
@@ -37,7 +37,7 @@ inline constexpr long item_class_count = 128;          // item classes index per
 
 // A reference to a record of another file: 0 (none) always passes, any other
 // value must be below the file's record count (else data_error_out_of_range).
-int check_record_reference(long value, long record_count);
+data_file_error check_record_reference(long value, long record_count);
 
 // The record count of another file, at most 256 for a reference that a byte
 // field holds.

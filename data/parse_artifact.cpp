@@ -22,10 +22,10 @@ const data_file_descriptor artifact_file = {
     .start_up_failure = "伝説のアイテム初期化不能",
 };
 
-int parse_artifact_flag(artifact_def* artifact, const char* name)
+data_file_error parse_artifact_flag(artifact_def* artifact, const char* name)
 {
     if (set_object_flag_by_name(&artifact->flags1, &artifact->flags2, &artifact->flags3, name))
-        return 0;
+        return data_error_none;
     show_message_format("Unknown artifact flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -34,13 +34,13 @@ int parse_artifact_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
         artifact_def* artifact;
-        if (int code = begin_named_record(line, header, &artifact)) return code;
+        if (auto code = begin_named_record(line, header, &artifact)) return code;
         // No element or thief may destroy an artifact.
         artifact->flags2 |= artifact_ignore_bits;
         return 0;
     }
 
-    if (int code = check_record_line(line, "JIWPFA", header)) return code;
+    if (auto code = check_record_line(line, "JIWPFA", header)) return code;
     artifact_def* artifact = current_record_as<artifact_def>(header);
     char* rest = line + 2;
 
@@ -52,10 +52,10 @@ int parse_artifact_line(char* line, data_file_header* header)
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
-        if (int code = store_data_number(&artifact->level, values[0])) return code;
-        if (int code = store_data_number(&artifact->rarity, values[1])) return code;
-        if (int code = store_data_number(&artifact->weight, values[2])) return code;
-        if (int code = store_data_number(&artifact->cost, values[3])) return code;
+        if (auto code = store_data_number(&artifact->level, values[0])) return code;
+        if (auto code = store_data_number(&artifact->rarity, values[1])) return code;
+        if (auto code = store_data_number(&artifact->weight, values[2])) return code;
+        if (auto code = store_data_number(&artifact->cost, values[3])) return code;
         return 0;
     }
     case 'P':
@@ -63,7 +63,7 @@ int parse_artifact_line(char* line, data_file_header* header)
     case 'F': {
         char* cursor = rest;
         while (char* token = next_flag_token(&cursor)) {
-            if (int code = parse_artifact_flag(artifact, token)) return code;
+            if (auto code = parse_artifact_flag(artifact, token)) return code;
         }
         return 0;
     }
@@ -71,11 +71,11 @@ int parse_artifact_line(char* line, data_file_header* header)
         long values[3];
         if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
         // The activation is cast as a spell record.
-        if (int code = check_record_reference(values[0], limits_count(&limits_def::spell_count)))
+        if (auto code = check_record_reference(values[0], limits_count(&limits_def::spell_count)))
             return code;
-        if (int code = store_data_number(&artifact->activation, values[0])) return code;
-        if (int code = store_data_number(&artifact->recharge_time, values[1])) return code;
-        if (int code = store_data_number(&artifact->recharge_random, values[2])) return code;
+        if (auto code = store_data_number(&artifact->activation, values[0])) return code;
+        if (auto code = store_data_number(&artifact->recharge_time, values[1])) return code;
+        if (auto code = store_data_number(&artifact->recharge_random, values[2])) return code;
         return 0;
     }
     }

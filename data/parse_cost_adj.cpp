@@ -29,8 +29,8 @@ int parse_cost_adj_line(char* line, data_file_header* header)
         long value;
         if (colon == nullptr || scan_data_numbers(colon + 1, "%d", &value, 1) != 1)
             return data_error_syntax;
-        if (int code = begin_next_record(header)) return code;
-        if (int code = store_data_number(current_record_as<std::uint8_t>(header), value))
+        if (auto code = begin_next_record(header)) return code;
+        if (auto code = store_data_number(current_record_as<std::uint8_t>(header), value))
             return code;
         cursor = colon + 1;
     }

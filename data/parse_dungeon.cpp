@@ -40,16 +40,16 @@ int read_zone_line(const char* text, dungeon_def* dungeon)
     };
     if (values[0] < -0x8000 || values[0] >= limits[0]) return data_error_out_of_range;
     for (int i = 1; i < 6; i++) {
-        if (int code = check_data_index(values[i], limits[i])) return code;
+        if (auto code = check_data_index(values[i], limits[i])) return code;
     }
 
     level_zone& zone = dungeon->zones[zones_read++];
-    if (int code = store_data_number(&zone.first_depth, values[0])) return code;
-    if (int code = store_data_number(&zone.base_terrain, values[1])) return code;
-    if (int code = store_data_number(&zone.zone_terrain1, values[2])) return code;
-    if (int code = store_data_number(&zone.zone_terrain2, values[3])) return code;
-    if (int code = store_data_number(&zone.guardian, values[4])) return code;
-    if (int code = store_data_number(&zone.zone_map, values[5])) return code;
+    if (auto code = store_data_number(&zone.first_depth, values[0])) return code;
+    if (auto code = store_data_number(&zone.base_terrain, values[1])) return code;
+    if (auto code = store_data_number(&zone.zone_terrain1, values[2])) return code;
+    if (auto code = store_data_number(&zone.zone_terrain2, values[3])) return code;
+    if (auto code = store_data_number(&zone.guardian, values[4])) return code;
+    if (auto code = store_data_number(&zone.zone_map, values[5])) return code;
     return 0;
 }
 
@@ -59,12 +59,12 @@ int parse_dungeon_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
         dungeon_def* dungeon;
-        if (int code = begin_named_record(line, header, &dungeon)) return code;
+        if (auto code = begin_named_record(line, header, &dungeon)) return code;
         zones_read = 0;
         return 0;
     }
 
-    if (int code = check_record_line(line, "JDGRXLS", header)) return code;
+    if (auto code = check_record_line(line, "JDGRXLS", header)) return code;
     dungeon_def* dungeon = current_record_as<dungeon_def>(header);
     char* rest = line + 2;
 
@@ -78,7 +78,7 @@ int parse_dungeon_line(char* line, data_file_header* header)
         dungeon->resident_symbol = static_cast<std::uint8_t>(rest[0]);
         return 0;
     case 'R': {
-        int code = read_race_flag_number(rest, &dungeon->resident_flag);
+        data_file_error code = read_race_flag_number(rest, &dungeon->resident_flag);
         if (code == data_error_bad_flag) show_message_format("Unknown town race flag '%s'.", rest);
         return code;
     }
@@ -86,10 +86,10 @@ int parse_dungeon_line(char* line, data_file_header* header)
         long values[2];
         if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
         for (long location : values) {
-            if (int code = check_data_index(location, header->record_count)) return code;
+            if (auto code = check_data_index(location, header->record_count)) return code;
         }
-        if (int code = store_data_number(&dungeon->nearby_location, values[0])) return code;
-        if (int code = store_data_number(&dungeon->passage_location, values[1])) return code;
+        if (auto code = store_data_number(&dungeon->nearby_location, values[0])) return code;
+        if (auto code = store_data_number(&dungeon->passage_location, values[1])) return code;
         return 0;
     }
     case 'L':
@@ -101,10 +101,10 @@ int parse_dungeon_line(char* line, data_file_header* header)
             return data_error_syntax;
         long terrain_count = limits_count(&limits_def::terrain_count);
         for (long terrain : values) {
-            if (int code = check_data_index(terrain, terrain_count)) return code;
+            if (auto code = check_data_index(terrain, terrain_count)) return code;
         }
         for (int i = 0; i < dungeon_shop_slots; i++) {
-            if (int code = store_data_number(&dungeon->shop_terrains[i], values[i])) return code;
+            if (auto code = store_data_number(&dungeon->shop_terrains[i], values[i])) return code;
         }
         return 0;
     }

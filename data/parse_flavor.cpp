@@ -33,15 +33,15 @@ int parse_flavor_line(char* line, data_file_header* header)
         if (!read_data_number(line + 2, &index) || !read_data_number(tval_text, &tval) ||
             (sval_text != nullptr && !read_data_number(sval_text, &sval)))
             return data_error_syntax;
-        if (int code = enter_data_record(header, index)) return code;
-        if (int code = check_data_index(sval, 0x100)) return code;
+        if (auto code = enter_data_record(header, index)) return code;
+        if (auto code = check_data_index(sval, 0x100)) return code;
         flavor_def* flavor = current_record_as<flavor_def>(header);
-        if (int code = store_data_number(&flavor->tval, tval)) return code;
-        if (int code = store_data_number(&flavor->sval, sval)) return code;
+        if (auto code = store_data_number(&flavor->tval, tval)) return code;
+        if (auto code = store_data_number(&flavor->sval, sval)) return code;
         return 0;
     }
 
-    if (int code = check_record_line(line, "JGD", header)) return code;
+    if (auto code = check_record_line(line, "JGD", header)) return code;
     flavor_def* flavor = current_record_as<flavor_def>(header);
     char* rest = line + 2;
 

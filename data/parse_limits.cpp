@@ -72,11 +72,11 @@ int parse_limits_line(char* line, data_file_header* header)
     // Counts and sizes that wrapped would size arrays wrongly.
     if (found->pool_size != nullptr) {
         if (value < 0 || value > 0xFFFFFFFFL) return data_error_out_of_range;
-        if (int code = store_data_number(&(limits->*found->pool_size), value)) return code;
+        if (auto code = store_data_number(&(limits->*found->pool_size), value)) return code;
     } else {
         long limit = found->count == &limits_def::artifact_count ? artifact_count_limit : 0xFFFF;
         if (value < 0 || value > limit) return data_error_out_of_range;
-        if (int code = store_data_number(&(limits->*found->count), value)) return code;
+        if (auto code = store_data_number(&(limits->*found->count), value)) return code;
     }
     return 0;
 }

@@ -95,20 +95,20 @@ const std::uint32_t monster_symbol_masks[monster_symbol_mask_count] = {
     body_bits({20, 23, 25}),                                                // z
 };
 
-int parse_monster_flag(monster_def* race, const char* name)
+data_file_error parse_monster_flag(monster_def* race, const char* name)
 {
     if (set_list_flag_by_name(monster_flag_keywords, &race->flags1, &race->flags2, &race->flags3,
                               name))
-        return 0;
+        return data_error_none;
     show_message_format("Unknown monster flag '%s'.", name);
     return data_error_bad_flag;
 }
 
-int parse_monster_spell(monster_def* race, const char* name)
+data_file_error parse_monster_spell(monster_def* race, const char* name)
 {
     if (set_list_flag_by_name(monster_spell_keywords, &race->spells1, &race->spells2,
                               &race->spells3, name))
-        return 0;
+        return data_error_none;
     show_message_format("Unknown monster flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -141,7 +141,7 @@ int read_monster_blow(char* text, monster_def* race)
 
     int method, effect;
     char* dice_text;
-    if (int code = read_blow_names(text, &method, &effect, &dice_text)) return code;
+    if (auto code = read_blow_names(text, &method, &effect, &dice_text)) return code;
 
     long dice = 0;
     long sides = 0;
@@ -153,10 +153,10 @@ int read_monster_blow(char* text, monster_def* race)
             return data_error_syntax;
     }
 
-    if (int code = store_data_number(&blow->method, method)) return code;
-    if (int code = store_data_number(&blow->effect, effect)) return code;
-    if (int code = store_data_number(&blow->dice, dice)) return code;
-    if (int code = store_data_number(&blow->sides, sides)) return code;
+    if (auto code = store_data_number(&blow->method, method)) return code;
+    if (auto code = store_data_number(&blow->effect, effect)) return code;
+    if (auto code = store_data_number(&blow->dice, dice)) return code;
+    if (auto code = store_data_number(&blow->sides, sides)) return code;
     if (method == claw_method) race->body_flags |= claw_body_flag;
     if (method == spore_method) race->body_flags |= spore_body_flag;
     if (method == shoot_method) race->body_flags |= shoot_body_flag;
@@ -167,7 +167,7 @@ int read_monster_flags(char* list, monster_def* race)
 {
     char* cursor = list;
     while (char* token = next_flag_token(&cursor)) {
-        if (int code = parse_monster_flag(race, token)) return code;
+        if (auto code = parse_monster_flag(race, token)) return code;
     }
     return 0;
 }
@@ -185,7 +185,7 @@ int read_monster_spells(char* list, monster_def* race)
             race->spell_frequency = frequency;
             continue;
         }
-        if (int code = parse_monster_spell(race, token)) return code;
+        if (auto code = parse_monster_spell(race, token)) return code;
     }
     return 0;
 }
@@ -199,7 +199,7 @@ int parse_monster_line(char* line, data_file_header* header)
         return begin_named_record(line, header, &race);
     }
 
-    if (int code = check_record_line(line, "JDGIWBFS", header)) return code;
+    if (auto code = check_record_line(line, "JDGIWBFS", header)) return code;
     monster_def* race = current_record_as<monster_def>(header);
     char* rest = line + 2;
 
@@ -209,7 +209,7 @@ int parse_monster_line(char* line, data_file_header* header)
     case 'D':
         return store_record_text(header, &race->text, rest);
     case 'G': {
-        int code = read_glyph_line(line, &race->default_colour, &race->default_symbol);
+        data_file_error code = read_glyph_line(line, &race->default_colour, &race->default_symbol);
         if (code != 0) return code;
         add_symbol_body_flags(race);
         return 0;
@@ -218,23 +218,23 @@ int parse_monster_line(char* line, data_file_header* header)
         long values[6];
         if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6)
             return data_error_syntax;
-        if (int code = check_data_index(values[0], monster_speed_limit)) return code;
-        if (int code = store_data_number(&race->speed, values[0])) return code;
-        if (int code = store_data_number(&race->hit_dice, values[1])) return code;
-        if (int code = store_data_number(&race->hit_sides, values[2])) return code;
-        if (int code = store_data_number(&race->vision, values[3])) return code;
-        if (int code = store_data_number(&race->ac, values[4])) return code;
-        if (int code = store_data_number(&race->sleep, values[5])) return code;
+        if (auto code = check_data_index(values[0], monster_speed_limit)) return code;
+        if (auto code = store_data_number(&race->speed, values[0])) return code;
+        if (auto code = store_data_number(&race->hit_dice, values[1])) return code;
+        if (auto code = store_data_number(&race->hit_sides, values[2])) return code;
+        if (auto code = store_data_number(&race->vision, values[3])) return code;
+        if (auto code = store_data_number(&race->ac, values[4])) return code;
+        if (auto code = store_data_number(&race->sleep, values[5])) return code;
         return 0;
     }
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
-        if (int code = check_data_index(values[0], monster_allocation_levels)) return code;
-        if (int code = store_data_number(&race->level, values[0])) return code;
-        if (int code = store_data_number(&race->rarity, values[1])) return code;
-        if (int code = store_data_number(&race->extra, values[2])) return code;
-        if (int code = store_data_number(&race->experience, values[3])) return code;
+        if (auto code = check_data_index(values[0], monster_allocation_levels)) return code;
+        if (auto code = store_data_number(&race->level, values[0])) return code;
+        if (auto code = store_data_number(&race->rarity, values[1])) return code;
+        if (auto code = store_data_number(&race->extra, values[2])) return code;
+        if (auto code = store_data_number(&race->experience, values[3])) return code;
         return 0;
     }
     case 'B':

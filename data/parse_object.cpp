@@ -30,16 +30,17 @@ bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
     return set_list_flag_by_name(object_flag_keywords, flags1, flags2, flags3, name);
 }
 
-int parse_object_flag(object_def* kind, const char* name)
+data_file_error parse_object_flag(object_def* kind, const char* name)
 {
-    if (set_object_flag_by_name(&kind->flags1, &kind->flags2, &kind->flags3, name)) return 0;
+    if (set_object_flag_by_name(&kind->flags1, &kind->flags2, &kind->flags3, name))
+        return data_error_none;
     show_message_format("Unknown object flag '%s'.", name);
     return data_error_bad_flag;
 }
 
-int check_record_reference(long value, long record_count)
+data_file_error check_record_reference(long value, long record_count)
 {
-    return value == 0 ? 0 : check_data_index(value, record_count);
+    return value == 0 ? data_error_none : check_data_index(value, record_count);
 }
 
 long byte_reference_limit(std::uint16_t limits_def::*count)
@@ -70,12 +71,12 @@ int read_kind_allocation(char* line, object_def* kind)
         }
         long depth;
         if (!read_data_number(pair, &depth)) return data_error_syntax;
-        if (int code = check_data_index(depth, object_allocation_levels)) return code;
+        if (auto code = check_data_index(depth, object_allocation_levels)) return code;
         // A rarity cut to its byte could turn into 0, an empty pair.
         if (rarity > 0xFF) return data_error_out_of_range;
 
-        if (int code = store_data_number(&kind->alloc_depth[pairs], depth)) return code;
-        if (int code = store_data_number(&kind->alloc_rarity[pairs], rarity)) return code;
+        if (auto code = store_data_number(&kind->alloc_depth[pairs], depth)) return code;
+        if (auto code = store_data_number(&kind->alloc_rarity[pairs], rarity)) return code;
         pairs++;
     }
     return 0;
@@ -90,7 +91,7 @@ int parse_object_line(char* line, data_file_header* header)
         return begin_named_record(line, header, &kind);
     }
 
-    if (int code = check_record_line(line, "JDGIWPAYF", header)) return code;
+    if (auto code = check_record_line(line, "JDGIWPAYF", header)) return code;
     object_def* kind = current_record_as<object_def>(header);
     char* rest = line + 2;
 
@@ -106,10 +107,10 @@ int parse_object_line(char* line, data_file_header* header)
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;
-        if (int code = store_data_number(&kind->level, values[0])) return code;
-        if (int code = store_data_number(&kind->extra, values[1])) return code;
-        if (int code = store_data_number(&kind->weight, values[2])) return code;
-        if (int code = store_data_number(&kind->cost, values[3])) return code;
+        if (auto code = store_data_number(&kind->level, values[0])) return code;
+        if (auto code = store_data_number(&kind->extra, values[1])) return code;
+        if (auto code = store_data_number(&kind->weight, values[2])) return code;
+        if (auto code = store_data_number(&kind->cost, values[3])) return code;
         return 0;
     }
     case 'P':
@@ -119,16 +120,16 @@ int parse_object_line(char* line, data_file_header* header)
     case 'Y': {
         long values[2];
         if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
-        if (int code = check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
+        if (auto code = check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
             return code;
-        if (int code = store_data_number(&kind->rune_type, values[0])) return code;
-        if (int code = store_data_number(&kind->rune_count, values[1])) return code;
+        if (auto code = store_data_number(&kind->rune_type, values[0])) return code;
+        if (auto code = store_data_number(&kind->rune_count, values[1])) return code;
         return 0;
     }
     default: {  // 'F'
         char* cursor = rest;
         while (char* token = next_flag_token(&cursor)) {
-            if (int code = parse_object_flag(kind, token)) return code;
+            if (auto code = parse_object_flag(kind, token)) return code;
         }
         return 0;
     }

@@ -32,7 +32,7 @@ int read_skill_line(const char* text, std::int16_t* skills)
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d:%d:%d:%d", values, skill_count) != skill_count)
         return data_error_syntax;
     for (int skill = 0; skill < skill_count; skill++) {
-        if (int code = store_data_number(&skills[skill], values[skill])) return code;
+        if (auto code = store_data_number(&skills[skill], values[skill])) return code;
     }
     return 0;
 }
@@ -41,12 +41,12 @@ int read_sense_line(const char* text, p_class_def* c)
 {
     long v[6];
     if (scan_data_numbers(text, "%d:%d:%ld:%d:%d:%d", v, 6) != 6) return data_error_syntax;
-    if (int code = store_data_number(&c->hit_die, v[0])) return code;
-    if (int code = store_data_number(&c->exp_factor, v[1])) return code;
-    if (int code = store_data_number(&c->sense_base, v[2])) return code;
-    if (int code = store_data_number(&c->sense_divisor, v[3])) return code;
-    if (int code = store_data_number(&c->sense_heavy, v[4])) return code;
-    if (int code = store_data_number(&c->sense_squared, v[5])) return code;
+    if (auto code = store_data_number(&c->hit_die, v[0])) return code;
+    if (auto code = store_data_number(&c->exp_factor, v[1])) return code;
+    if (auto code = store_data_number(&c->sense_base, v[2])) return code;
+    if (auto code = store_data_number(&c->sense_divisor, v[3])) return code;
+    if (auto code = store_data_number(&c->sense_heavy, v[4])) return code;
+    if (auto code = store_data_number(&c->sense_squared, v[5])) return code;
     return 0;
 }
 
@@ -55,12 +55,12 @@ int read_magic_line(const char* text, p_class_def* c)
     long v[5];
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d", v, 5) != 5) return data_error_syntax;
     // The spell stat picks a row of the stat tables.
-    if (int code = check_data_index(v[1], stat_count)) return code;
-    if (int code = store_data_number(&c->book_tval, v[0])) return code;
-    if (int code = store_data_number(&c->spell_stat, v[1])) return code;
-    if (int code = store_data_number(&c->spell_first, v[2])) return code;
-    if (int code = store_data_number(&c->magic_spare, v[3])) return code;
-    if (int code = store_data_number(&c->magic_primary, v[4])) return code;
+    if (auto code = check_data_index(v[1], stat_count)) return code;
+    if (auto code = store_data_number(&c->book_tval, v[0])) return code;
+    if (auto code = store_data_number(&c->spell_stat, v[1])) return code;
+    if (auto code = store_data_number(&c->spell_first, v[2])) return code;
+    if (auto code = store_data_number(&c->magic_spare, v[3])) return code;
+    if (auto code = store_data_number(&c->magic_primary, v[4])) return code;
     return 0;
 }
 
@@ -76,10 +76,10 @@ int read_start_item(const char* text, p_class_def* c)
         maximum > start_item_count_limit || maximum < minimum)
         return data_error_bad_item_count;
     class_start_item& item = c->start_items[start_items_read++];
-    if (int code = store_data_number(&item.tval, v[0])) return code;
-    if (int code = store_data_number(&item.sval, v[1])) return code;
-    if (int code = store_data_number(&item.min_count, minimum)) return code;
-    if (int code = store_data_number(&item.max_count, maximum)) return code;
+    if (auto code = store_data_number(&item.tval, v[0])) return code;
+    if (auto code = store_data_number(&item.sval, v[1])) return code;
+    if (auto code = store_data_number(&item.min_count, minimum)) return code;
+    if (auto code = store_data_number(&item.max_count, maximum)) return code;
     return 0;
 }
 
@@ -89,13 +89,13 @@ int parse_p_class_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
         p_class_def* c;
-        if (int code = begin_named_record(line, header, &c)) return code;
+        if (auto code = begin_named_record(line, header, &c)) return code;
         titles_read = 0;
         start_items_read = 0;
         return 0;
     }
 
-    if (int code = check_record_line(line, "JSCXIAMTE", header)) return code;
+    if (auto code = check_record_line(line, "JSCXIAMTE", header)) return code;
     p_class_def* c = current_record_as<p_class_def>(header);
     char* rest = line + 2;
 
@@ -113,16 +113,16 @@ int parse_p_class_line(char* line, data_file_header* header)
     case 'A': {
         long v[3];
         if (scan_data_numbers(rest, "%d:%d:%d", v, 3) != 3) return data_error_syntax;
-        if (int code = store_data_number(&c->max_blows, v[0])) return code;
-        if (int code = store_data_number(&c->min_weight, v[1])) return code;
-        if (int code = store_data_number(&c->blow_multiplier, v[2])) return code;
+        if (auto code = store_data_number(&c->max_blows, v[0])) return code;
+        if (auto code = store_data_number(&c->min_weight, v[1])) return code;
+        if (auto code = store_data_number(&c->blow_multiplier, v[2])) return code;
         return 0;
     }
     case 'M':
         return read_magic_line(rest, c);
     case 'T': {
         if (titles_read >= class_title_count) return data_error_too_many_arguments;
-        if (int code = store_record_text(header, &c->titles[titles_read], rest)) return code;
+        if (auto code = store_record_text(header, &c->titles[titles_read], rest)) return code;
         titles_read++;
         return 0;
     }

@@ -23,7 +23,7 @@ const data_file_descriptor p_race_file = {
     .start_up_failure = "種族初期化不能",
 };
 
-int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])
+data_file_error read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])
 {
     const char* cursor = line;
     for (int stat = 0; stat < stat_count; stat++) {
@@ -31,17 +31,17 @@ int read_stat_adjust_line(const char* line, std::int16_t adjust[stat_count])
         long value;
         if (colon == nullptr || scan_data_numbers(colon + 1, "%d", &value, 1) != 1)
             return data_error_syntax;
-        if (int code = store_data_number(&adjust[stat], value)) return code;
+        if (auto code = store_data_number(&adjust[stat], value)) return code;
         cursor = colon + 1;
     }
-    return 0;
+    return data_error_none;
 }
 
-int parse_player_flag(p_race_def* race, const char* name)
+data_file_error parse_player_flag(p_race_def* race, const char* name)
 {
     if (set_list_flag_by_name(object_flag_keywords, &race->flags1, &race->flags2, &race->flags3,
                               name))
-        return 0;
+        return data_error_none;
     show_message_format("Unknown player flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -56,7 +56,7 @@ int read_race_numbers(const char* text, const char* pattern, long* values, int c
 int store_bytes(const long* values, std::uint8_t* const* fields, int count)
 {
     for (int i = 0; i < count; i++)
-        if (int code = store_data_number(fields[i], values[i])) return code;
+        if (auto code = store_data_number(fields[i], values[i])) return code;
     return 0;
 }
 
@@ -82,7 +82,7 @@ int parse_p_race_line(char* line, data_file_header* header)
         return begin_named_record(line, header, &race);
     }
 
-    if (int code = check_record_line(line, "JSRXIHWFC", header)) return code;
+    if (auto code = check_record_line(line, "JSRXIHWFC", header)) return code;
     p_race_def* race = current_record_as<p_race_def>(header);
     char* rest = line + 2;
     long values[skill_count];
@@ -96,7 +96,7 @@ int parse_p_race_line(char* line, data_file_header* header)
         if (int code = read_race_numbers(rest, "%d:%d:%d:%d:%d:%d:%d:%d", values, skill_count))
             return code;
         for (int skill = 0; skill < skill_count; skill++) {
-            if (int code = store_data_number(&race->skills[skill], values[skill])) return code;
+            if (auto code = store_data_number(&race->skills[skill], values[skill])) return code;
         }
         return 0;
     case 'X': {
@@ -107,7 +107,7 @@ int parse_p_race_line(char* line, data_file_header* header)
     }
     case 'I': {
         if (int code = read_race_numbers(rest, "%d:%d:%d", values, 3)) return code;
-        if (int code = store_data_number(&race->first_chart, values[0])) return code;
+        if (auto code = store_data_number(&race->first_chart, values[0])) return code;
         std::uint8_t* fields[] = {&race->age_base, &race->age_range};
         if (int code = store_bytes(values + 1, fields, 2)) return code;
         return 0;
@@ -129,7 +129,7 @@ int parse_p_race_line(char* line, data_file_header* header)
     case 'F': {
         char* cursor = rest;
         while (char* token = next_flag_token(&cursor)) {
-            if (int code = parse_player_flag(race, token)) return code;
+            if (auto code = parse_player_flag(race, token)) return code;
         }
         return 0;
     }

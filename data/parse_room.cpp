@@ -31,14 +31,14 @@ const char* const room_level_flag_keywords[8] = {
     "WATER", "LAVA", "ICE", "ACID", "OIL", "CHASM", "DARK", "CROWDED",
 };
 
-int read_race_flag_number(const char* name, std::uint8_t* value)
+data_file_error read_race_flag_number(const char* name, std::uint8_t* value)
 {
     if (name[0] == '\0') return data_error_syntax;
     std::uint8_t number = 1;
     if (add_list_keyword_index(monster_flag_keywords, &number, name) ||
         add_keyword_index(monster_spell_keywords[0], &number, name)) {
         *value = number;
-        return 0;
+        return data_error_none;
     }
     return data_error_bad_flag;
 }
@@ -59,15 +59,15 @@ static int read_room_flags(char* list, const char* const table[8], std::uint8_t*
 int parse_room_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
-        int code = begin_next_record(header);
+        data_file_error code = begin_next_record(header);
         if (code != 0) return code;
         room_def* room = current_record_as<room_def>(header);
         long values[4];
         if (scan_data_numbers(line + 2, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
-        if (int code = store_data_number(&room->chain, values[0])) return code;
-        if (int code = store_data_number(&room->next_chain, values[1])) return code;
-        if (int code = store_data_number(&room->chance, values[2])) return code;
-        if (int code = store_data_number(&room->min_depth, values[3])) return code;
+        if (auto code = store_data_number(&room->chain, values[0])) return code;
+        if (auto code = store_data_number(&room->next_chain, values[1])) return code;
+        if (auto code = store_data_number(&room->chance, values[2])) return code;
+        if (auto code = store_data_number(&room->min_depth, values[3])) return code;
         room->special_flags = 0;
         room->place_terrain = 0;
         room->place_tval = 0;
@@ -107,8 +107,8 @@ int parse_room_line(char* line, data_file_header* header)
         long slot;
         if (text == nullptr || !read_data_number(rest, &slot)) return data_error_syntax;
         // The room description has fifteen places for the second text.
-        if (int code = check_data_index(slot, room_text2_slots)) return code;
-        if (int code = store_data_number(&room->text2_slot, slot)) return code;
+        if (auto code = check_data_index(slot, room_text2_slots)) return code;
+        if (auto code = store_data_number(&room->text2_slot, slot)) return code;
         return store_record_text(header, &room->text2, text);
     }
     case 'S':
@@ -124,19 +124,19 @@ int parse_room_line(char* line, data_file_header* header)
     case 'K': {
         long tval;
         if (!read_data_number(rest, &tval)) return data_error_syntax;
-        if (int code = store_data_number(&room->place_tval, tval)) return code;
+        if (auto code = store_data_number(&room->place_tval, tval)) return code;
         return 0;
     }
     case 'F': {
         long terrain;
         if (!read_data_number(rest, &terrain)) return data_error_syntax;
-        if (int code = check_data_index(terrain, limits_count(&limits_def::terrain_count)))
+        if (auto code = check_data_index(terrain, limits_count(&limits_def::terrain_count)))
             return code;
-        if (int code = store_data_number(&room->place_terrain, terrain)) return code;
+        if (auto code = store_data_number(&room->place_terrain, terrain)) return code;
         return 0;
     }
     default: {  // 'R'
-        int code = read_race_flag_number(rest, &room->place_monster_flag);
+        data_file_error code = read_race_flag_number(rest, &room->place_monster_flag);
         if (code == data_error_bad_flag) show_message_format("Unknown room race flag '%s'.", rest);
         return code;
     }

@@ -22,12 +22,12 @@ const data_file_descriptor rune_file = {
     .start_up_failure = "ルーン初期化不能",
 };
 
-int parse_rune_flag(const char* name, std::uint8_t* number)
+data_file_error parse_rune_flag(const char* name, std::uint8_t* number)
 {
     std::uint8_t value = 0;
     if (add_list_keyword_index(object_flag_keywords, &value, name)) {
         *number = value;
-        return 0;
+        return data_error_none;
     }
     show_message_format("Unknown rune flag '%s'.", name);
     return data_error_bad_flag;
@@ -47,8 +47,8 @@ int read_rune_power(char* text, rune_def* rune)
     if (flag == nullptr || !read_data_number(text, &count) || flag[0] == '\0')
         return data_error_syntax;
     std::uint8_t number;
-    if (int code = parse_rune_flag(flag, &number)) return code;
-    if (int code = store_data_number(&rune->power_counts[slot], count)) return code;
+    if (auto code = parse_rune_flag(flag, &number)) return code;
+    if (auto code = store_data_number(&rune->power_counts[slot], count)) return code;
     rune->power_flags[slot] = number;
     return 0;
 }
@@ -62,7 +62,7 @@ int parse_rune_line(char* line, data_file_header* header)
         return begin_named_record(line, header, &rune);
     }
 
-    if (int code = check_record_line(line, "JDYB", header)) return code;
+    if (auto code = check_record_line(line, "JDYB", header)) return code;
     rune_def* rune = current_record_as<rune_def>(header);
     char* rest = line + 2;
 

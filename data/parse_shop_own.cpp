@@ -43,10 +43,10 @@ int begin_owner_record(char* line, data_file_header* header)
     // index below every earlier one, a store past the last one past the count.
     if (store < 0) return data_error_record_order;
     if (store >= store_type_count) return data_error_too_many_entries;
-    if (int code = enter_data_record(header, store * owners_per_store + owner)) return code;
+    if (auto code = enter_data_record(header, store * owners_per_store + owner)) return code;
 
     shop_own_def* owner_def = current_record_as<shop_own_def>(header);
-    if (int code = store_record_name(header, &owner_def->name, name)) return code;
+    if (auto code = store_record_name(header, &owner_def->name, name)) return code;
     owner_def->display_name = owner_def->name;
     return 0;
 }
@@ -57,13 +57,13 @@ int read_owner_line(const char* text, shop_own_def* owner)
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d:%d", v, 6) != 6) return data_error_syntax;
     // The race picks a row of the price table and a player race's name.
     long races = std::min(limits_count(&limits_def::player_race_count), 256L);
-    if (int code = check_data_index(v[0], races)) return code;
-    if (int code = store_data_number(&owner->race, v[0])) return code;
-    if (int code = store_data_number(&owner->purse, v[1])) return code;
-    if (int code = store_data_number(&owner->max_inflation, v[2])) return code;
-    if (int code = store_data_number(&owner->min_inflation, v[3])) return code;
-    if (int code = store_data_number(&owner->haggle, v[4])) return code;
-    if (int code = store_data_number(&owner->insult_limit, v[5])) return code;
+    if (auto code = check_data_index(v[0], races)) return code;
+    if (auto code = store_data_number(&owner->race, v[0])) return code;
+    if (auto code = store_data_number(&owner->purse, v[1])) return code;
+    if (auto code = store_data_number(&owner->max_inflation, v[2])) return code;
+    if (auto code = store_data_number(&owner->min_inflation, v[3])) return code;
+    if (auto code = store_data_number(&owner->haggle, v[4])) return code;
+    if (auto code = store_data_number(&owner->insult_limit, v[5])) return code;
     return 0;
 }
 
@@ -73,7 +73,7 @@ int parse_shop_own_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') return begin_owner_record(line, header);
 
-    if (int code = check_record_line(line, "JI", header)) return code;
+    if (auto code = check_record_line(line, "JI", header)) return code;
     shop_own_def* owner = current_record_as<shop_own_def>(header);
     if (line[0] == 'J') return store_record_name(header, &owner->display_name, line + 2);
     return read_owner_line(line + 2, owner);

@@ -85,9 +85,9 @@ int read_spell_carrier(char* text, spell_def* spell)
     if (values[0] != 0 && values[0] != rune_stone_tval &&
         (values[2] < 1 || values[2] > item_list_places))
         return data_error_out_of_range;
-    if (int code = store_data_number(&carrier->tval, values[0])) return code;
-    if (int code = store_data_number(&carrier->sval, values[1])) return code;
-    if (int code = store_data_number(&carrier->place, values[2])) return code;
+    if (auto code = store_data_number(&carrier->tval, values[0])) return code;
+    if (auto code = store_data_number(&carrier->sval, values[1])) return code;
+    if (auto code = store_data_number(&carrier->place, values[2])) return code;
     return 0;
 }
 
@@ -104,17 +104,17 @@ int read_spell_caster(const char* text, spell_def* spell)
 
     long values[5];
     if (scan_data_numbers(text, "%d:%d:%d:%d:%d", values, 5) != 5) return data_error_syntax;
-    if (int code = store_data_number(&caster->class_, values[0])) return code;
-    if (int code = store_data_number(&caster->level, values[1])) return code;
-    if (int code = store_data_number(&caster->mana, values[2])) return code;
-    if (int code = store_data_number(&caster->failure, values[3])) return code;
-    if (int code = store_data_number(&caster->fifth, values[4])) return code;
+    if (auto code = store_data_number(&caster->class_, values[0])) return code;
+    if (auto code = store_data_number(&caster->level, values[1])) return code;
+    if (auto code = store_data_number(&caster->mana, values[2])) return code;
+    if (auto code = store_data_number(&caster->failure, values[3])) return code;
+    if (auto code = store_data_number(&caster->fifth, values[4])) return code;
     return 0;
 }
 
 int check_action_value(int action, long value)
 {
-    if (int code = check_data_index(value, 0x10000)) return code;
+    if (auto code = check_data_index(value, 0x10000)) return code;
     if (action >= action_brand_weapon && action <= action_brand_ammo)
         return check_data_index(value, power_family_count);
     if (action == action_ward_trap)
@@ -135,8 +135,8 @@ int read_spell_action(char* text, spell_def* spell)
     long value;
     if (action < 0 || !read_data_number(value_text, &value)) return data_error_syntax;
     if (int code = check_action_value(action, value)) return code;
-    if (int code = store_data_number(&spell->action, action)) return code;
-    if (int code = store_data_number(&spell->action_value, value)) return code;
+    if (auto code = store_data_number(&spell->action, action)) return code;
+    if (auto code = store_data_number(&spell->action_value, value)) return code;
     return 0;
 }
 
@@ -144,7 +144,7 @@ int read_spell_flags(char* list, spell_def* spell)
 {
     char* cursor = list;
     while (char* token = next_flag_token(&cursor)) {
-        if (int code = parse_spell_flag(spell, token)) return code;
+        if (auto code = parse_spell_flag(spell, token)) return code;
     }
     return 0;
 }
@@ -170,7 +170,7 @@ bool read_spell_dice(char* text, long* count, long* sides, long* bonus)
 }
 
 // B:method[:effect[:dice]], the dice as read_spell_dice reads them.
-int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
+data_file_error read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
 {
     spell_blow* blow = nullptr;
     for (int slot = 0; slot < spell_blow_slots; slot++) {
@@ -183,25 +183,25 @@ int read_spell_blow(char* text, spell_blow blows[spell_blow_slots])
 
     int method, effect;
     char* dice_text;
-    if (int code = read_blow_names(text, &method, &effect, &dice_text)) return code;
+    if (auto code = read_blow_names(text, &method, &effect, &dice_text)) return code;
 
     long dice = 0, sides = 0, bonus = 0;
     if (dice_text != nullptr && !read_spell_dice(dice_text, &dice, &sides, &bonus))
         return data_error_syntax;
 
-    if (int code = store_data_number(&blow->method, method)) return code;
-    if (int code = store_data_number(&blow->effect, effect)) return code;
-    if (int code = store_data_number(&blow->dice, dice)) return code;
-    if (int code = store_data_number(&blow->sides, sides)) return code;
-    if (int code = store_data_number(&blow->bonus, bonus)) return code;
-    return 0;
+    if (auto code = store_data_number(&blow->method, method)) return code;
+    if (auto code = store_data_number(&blow->effect, effect)) return code;
+    if (auto code = store_data_number(&blow->dice, dice)) return code;
+    if (auto code = store_data_number(&blow->sides, sides)) return code;
+    if (auto code = store_data_number(&blow->bonus, bonus)) return code;
+    return data_error_none;
 }
 
-int parse_spell_flag(spell_def* spell, const char* name)
+data_file_error parse_spell_flag(spell_def* spell, const char* name)
 {
     if (set_list_flag_by_name(spell_flag_keywords, &spell->flags1, &spell->flags2, &spell->flags3,
                               name))
-        return 0;
+        return data_error_none;
     show_message_format("Unknown spell flag '%s'.", name);
     return data_error_bad_flag;
 }
@@ -213,7 +213,7 @@ int parse_spell_line(char* line, data_file_header* header)
         return begin_named_record(line, header, &spell);
     }
 
-    if (int code = check_record_line(line, "JDACFBSL", header)) return code;
+    if (auto code = check_record_line(line, "JDACFBSL", header)) return code;
     spell_def* spell = current_record_as<spell_def>(header);
     char* rest = line + 2;
 
@@ -235,9 +235,9 @@ int parse_spell_line(char* line, data_file_header* header)
     default: {  // 'L'
         long dice, sides, bonus;
         if (!read_spell_dice(rest, &dice, &sides, &bonus)) return data_error_syntax;
-        if (int code = store_data_number(&spell->duration_dice, dice)) return code;
-        if (int code = store_data_number(&spell->duration_sides, sides)) return code;
-        if (int code = store_data_number(&spell->duration_bonus, bonus)) return code;
+        if (auto code = store_data_number(&spell->duration_dice, dice)) return code;
+        if (auto code = store_data_number(&spell->duration_sides, sides)) return code;
+        if (auto code = store_data_number(&spell->duration_bonus, bonus)) return code;
         return 0;
     }
     }

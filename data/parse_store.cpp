@@ -29,12 +29,12 @@ int parse_store_line(char* line, data_file_header* header)
 {
     if (line[0] == 'N') {
         store_def* store;
-        if (int code = begin_named_record(line, header, &store)) return code;
+        if (auto code = begin_named_record(line, header, &store)) return code;
         stock_read = 0;
         return 0;
     }
 
-    if (int code = check_record_line(line, "JO", header)) return code;
+    if (auto code = check_record_line(line, "JO", header)) return code;
     store_def* store = current_record_as<store_def>(header);
     char* rest = line + 2;
 
@@ -43,8 +43,8 @@ int parse_store_line(char* line, data_file_header* header)
     if (stock_read >= store_stock_slots) return data_error_syntax;
     long v[3];
     if (scan_data_numbers(rest, "%d:%d:%d", v, 3) != 3) return data_error_syntax;
-    if (int code = store_data_number(&store->stock_tval[stock_read], v[0])) return code;
-    if (int code = store_data_number(&store->stock_sval[stock_read], v[1])) return code;
+    if (auto code = store_data_number(&store->stock_tval[stock_read], v[0])) return code;
+    if (auto code = store_data_number(&store->stock_sval[stock_read], v[1])) return code;
     // The file format keeps weights modulo 256.
     store->stock_weight[stock_read] = static_cast<std::uint8_t>(v[2]);
     stock_read++;

@@ -34,16 +34,16 @@ int parse_style_line(char* line, data_file_header* header)
 {
     if (line[0] == 'W') {
         // Style benefits carry no index: they are numbered in file order.
-        if (int code = begin_next_record(header)) return code;
+        if (auto code = begin_next_record(header)) return code;
         style_def* style = current_record_as<style_def>(header);
         long v[2];
         if (scan_data_numbers(line + 2, "%d:%d", v, 2) != 2) return data_error_syntax;
-        if (int code = store_data_number(&style->class_, v[0])) return code;
-        if (int code = store_data_number(&style->min_level, v[1])) return code;
+        if (auto code = store_data_number(&style->class_, v[0])) return code;
+        if (auto code = store_data_number(&style->min_level, v[1])) return code;
         style->styles = 0;
         return 0;
     }
-    if (int code = check_record_line(line, "SB", header)) return code;
+    if (auto code = check_record_line(line, "SB", header)) return code;
     style_def* style = current_record_as<style_def>(header);
 
     char* cursor = line + 2;
@@ -60,7 +60,7 @@ int parse_style_line(char* line, data_file_header* header)
             show_message_format("Unknown weapon benefit '%s'.", token);
             return data_error_bad_flag;
         }
-        if (int code = store_data_number(&style->benefit, benefit)) return code;
+        if (auto code = store_data_number(&style->benefit, benefit)) return code;
     }
     return 0;
 }

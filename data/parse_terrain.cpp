@@ -49,8 +49,8 @@ int read_terrain_number(const char* text, long limit, std::uint16_t* field)
 {
     long value;
     if (!read_data_number(text, &value)) return data_error_syntax;
-    if (int code = check_data_index(value, limit)) return code;
-    if (int code = store_data_number(&*field, value)) return code;
+    if (auto code = check_data_index(value, limit)) return code;
+    if (auto code = store_data_number(&*field, value)) return code;
     return 0;
 }
 
@@ -61,7 +61,7 @@ int read_terrain_flags(char* list, terrain_def* terrain)
         long power;
         if (std::strncmp(token, "POWER_", 6) == 0 &&
             scan_data_numbers(token + 6, "%d", &power, 1) == 1) {
-            if (int code = store_data_number(&terrain->power, power)) return code;
+            if (auto code = store_data_number(&terrain->power, power)) return code;
             continue;
         }
         if (!set_list_flag_by_name(terrain_flag_keywords, &terrain->flags1, &terrain->flags2,
@@ -97,13 +97,13 @@ int read_terrain_change(char* text, terrain_def* terrain, long terrain_count)
         show_message_format("Unknown feature action '%s'.", text);
         return data_error_bad_flag;
     }
-    if (int code = check_data_index(result, terrain_count)) return code;
+    if (auto code = check_data_index(result, terrain_count)) return code;
 
     if (is_default) {
-        if (int code = store_data_number(&terrain->default_change, result)) return code;
+        if (auto code = store_data_number(&terrain->default_change, result)) return code;
     } else {
         slot->action = action;
-        if (int code = store_data_number(&slot->result, result)) return code;
+        if (auto code = store_data_number(&slot->result, result)) return code;
     }
     return 0;
 }
@@ -122,9 +122,9 @@ int read_terrain_trap(char* text, terrain_def* terrain)
     if (!read_data_number(dice, &count) || !read_data_number(sides, &faces))
         return data_error_syntax;
     terrain->trap_method = trap_blow_method;
-    if (int code = store_data_number(&terrain->trap_effect, effect)) return code;
-    if (int code = store_data_number(&terrain->trap_dice, count)) return code;
-    if (int code = store_data_number(&terrain->trap_sides, faces)) return code;
+    if (auto code = store_data_number(&terrain->trap_effect, effect)) return code;
+    if (auto code = store_data_number(&terrain->trap_dice, count)) return code;
+    if (auto code = store_data_number(&terrain->trap_sides, faces)) return code;
     return 0;
 }
 
@@ -148,7 +148,7 @@ int parse_terrain_line(char* line, data_file_header* header)
 
     if (line[0] == 'N') {
         terrain_def* terrain;
-        if (int code = begin_named_record(line, header, &terrain)) return code;
+        if (auto code = begin_named_record(line, header, &terrain)) return code;
         auto own_index = static_cast<std::uint16_t>(data_record_index);
         terrain->mimic = own_index;
         terrain->unseen = own_index;
@@ -158,7 +158,7 @@ int parse_terrain_line(char* line, data_file_header* header)
         return 0;
     }
 
-    if (int code = check_record_line(line, "JDMUOGFWKTS", header)) return code;
+    if (auto code = check_record_line(line, "JDMUOGFWKTS", header)) return code;
     terrain_def* terrain = current_record_as<terrain_def>(header);
     char* rest = line + 2;
 
@@ -181,12 +181,12 @@ int parse_terrain_line(char* line, data_file_header* header)
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
-        if (int code = check_data_index(values[0], allocation_levels)) return code;
-        if (int code = check_data_index(values[3], terrain_count)) return code;
-        if (int code = store_data_number(&terrain->level, values[0])) return code;
-        if (int code = store_data_number(&terrain->rarity, values[1])) return code;
-        if (int code = store_data_number(&terrain->priority, values[2])) return code;
-        if (int code = store_data_number(&terrain->edge, values[3])) return code;
+        if (auto code = check_data_index(values[0], allocation_levels)) return code;
+        if (auto code = check_data_index(values[3], terrain_count)) return code;
+        if (auto code = store_data_number(&terrain->level, values[0])) return code;
+        if (auto code = store_data_number(&terrain->rarity, values[1])) return code;
+        if (auto code = store_data_number(&terrain->priority, values[2])) return code;
+        if (auto code = store_data_number(&terrain->edge, values[3])) return code;
         return 0;
     }
     case 'K':

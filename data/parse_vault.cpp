@@ -89,10 +89,10 @@ int parse_vault_line(char* line, data_file_header* header)
         if (rows > area.rows * grids_per_block || columns > area.columns * grids_per_block)
             return data_error_map_too_large;
         if (rating < 0 || rating > 255 || rows < 0 || columns < 0) return data_error_out_of_range;
-        if (int code = store_data_number(&vault->type, type)) return code;
-        if (int code = store_data_number(&vault->rating, rating)) return code;
-        if (int code = store_data_number(&vault->rows, rows)) return code;
-        if (int code = store_data_number(&vault->columns, columns)) return code;
+        if (auto code = store_data_number(&vault->type, type)) return code;
+        if (auto code = store_data_number(&vault->rating, rating)) return code;
+        if (auto code = store_data_number(&vault->rows, rows)) return code;
+        if (auto code = store_data_number(&vault->columns, columns)) return code;
         return 0;
     }
 

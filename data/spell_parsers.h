@@ -22,16 +22,16 @@ extern const char* const spell_parameter_keywords[spell_parameter_count];
 
 // One token of a spell F line into the spell's three words: 0, or
 // data_error_bad_flag after showing "Unknown spell flag '%s'.".
-int parse_spell_flag(spell_def* spell, const char* name);
+data_file_error parse_spell_flag(spell_def* spell, const char* name);
 
 // An object flag keyword as its number table x 32 + position (0 to 95): 0,
 // or data_error_bad_flag after showing "Unknown rune flag '%s'.".
-int parse_rune_flag(const char* name, std::uint8_t* number);
+data_file_error parse_rune_flag(const char* name, std::uint8_t* number);
 
 // "B:method:effect:dice" (the text after "B:") into the first free slot of a
 // spell's or rune's blows: 0, or data_error_syntax (four used, a name not
 // found, bad dice).
-int read_spell_blow(char* text, spell_blow blows[spell_blow_slots]);
+data_file_error read_spell_blow(char* text, spell_blow blows[spell_blow_slots]);
 
 // Dice text "count d sides [+ bonus]"; a part left out reads as 0, and the
 // empty text is 0d0+0.  False when a part is not a number or a text that is

@@ -26,7 +26,7 @@ extern const data_file_descriptor dungeon_file;
 // A race flag of room and dungeon R lines: one keyword of the three monster
 // flag words or the first monster spell word, as 1 + table x 32 + position. 0,
 // data_error_syntax for an empty name, data_error_bad_flag for an unknown one.
-int read_race_flag_number(const char* name, std::uint8_t* value);
+data_file_error read_race_flag_number(const char* name, std::uint8_t* value);
 
 // Keyword tables of these files.
 extern const char* const room_special_flag_keywords[8];
