@@ -12,6 +12,8 @@
 #include "level/level_grids.h"
 #include "level/terrain_flags.h"
 #include "objects/item_record.h"
+#include "objects/object_flags.h"
+#include "objects/object_knowledge.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 
@@ -109,6 +111,31 @@ constexpr int TV_RUNE_STONE = 93;
 
 constexpr int SPELLS_WITHOUT_CLASS = 100;
 constexpr int NO_CASTING_LEVEL = 50;
+
+// The flag that sets each ability byte, in ability order.
+struct ability_flag {
+    int word;
+    std::uint32_t bit;
+};
+constexpr ability_flag ability_flags[] = {
+    {1, FLAG2_IM_ACID}, {1, FLAG2_IM_ELEC}, {1, FLAG2_IM_FIRE}, {1, FLAG2_IM_COLD},
+    {1, FLAG2_RES_ACID}, {1, FLAG2_RES_ELEC}, {1, FLAG2_RES_FIRE}, {1, FLAG2_RES_COLD},
+    {1, FLAG2_RES_POIS}, {1, FLAG2_RES_FEAR}, {1, FLAG2_RES_LITE}, {1, FLAG2_RES_DARK},
+    {1, FLAG2_RES_BLIND}, {1, FLAG2_RES_CONFU}, {1, FLAG2_RES_SOUND}, {1, FLAG2_RES_SHARD},
+    {1, FLAG2_RES_NEXUS}, {1, FLAG2_RES_NETHR}, {1, FLAG2_RES_CHAOS}, {1, FLAG2_RES_DISEN},
+    {1, FLAG2_SUST_STR}, {1, FLAG2_SUST_INT}, {1, FLAG2_SUST_WIS}, {1, FLAG2_SUST_DEX},
+    {1, FLAG2_SUST_CON}, {1, FLAG2_SUST_CHR},
+    {2, FLAG3_SLOW_DIGEST}, {2, FLAG3_FEATHER}, {2, FLAG3_LITE}, {2, FLAG3_REGEN},
+    {2, FLAG3_TELEPATHY}, {2, FLAG3_SEE_INVIS}, {2, FLAG3_FREE_ACT}, {2, FLAG3_HOLD_LIFE},
+    {2, FLAG3_ESP_ORC}, {2, FLAG3_ESP_GIANT}, {2, FLAG3_ESP_TROLL}, {2, FLAG3_ESP_DRAGON},
+    {2, FLAG3_ESP_UNDEAD}, {2, FLAG3_ESP_DEMON}, {2, FLAG3_ESP_NATURE},
+    {2, FLAG3_IMPACT}, {2, FLAG3_AGGRAVATE}, {2, FLAG3_TELEPORT}, {2, FLAG3_DRAIN_EXP},
+    {2, FLAG3_DRAIN_HP}, {2, FLAG3_DRAIN_MANA}, {2, FLAG3_BLESSED},
+};
+static_assert(sizeof ability_flags / sizeof ability_flags[0] == ABILITY_BLESSED + 1);
+
+constexpr std::uint32_t STAT_FLAGS[STAT_COUNT] = {FLAG1_STR, FLAG1_INT, FLAG1_WIS,
+                                                  FLAG1_DEX, FLAG1_CON, FLAG1_CHR};
 
 bool occupied(int slot)
 {
@@ -337,11 +364,31 @@ void recompute_derived_stats()
     player.throwing_skill = static_cast<std::int16_t>(skill(7));
     int digging = 0;
 
-    // 5. Equipment: armour and bonuses (the item flag words join here).
+    // 5. Equipment: flags, armour and bonuses.
     for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) {
         if (!occupied(slot)) continue;
         const item& object = carried_items[slot];
         bool known = bonuses_known(object);
+        std::uint32_t flags[item_flag_words];
+        get_item_flags(object, flags);
+        int pval = object.pval;
+        for (int i = 0; i < STAT_COUNT; ++i) {
+            if (flags[0] & STAT_FLAGS[i]) player.stat_equip_bonus[i] += pval;
+        }
+        if (flags[0] & FLAG1_STEALTH) player.stealth += pval;
+        if (flags[0] & FLAG1_SEARCH) {
+            player.searching += pval * 5;
+            player.perception += pval * 5;
+        }
+        if (flags[0] & FLAG1_INFRA) player.infravision += pval;
+        if (flags[0] & FLAG1_TUNNEL) digging += pval * 20;
+        if (flags[0] & FLAG1_SPEED) speed += pval;
+        if (flags[0] & FLAG1_BLOWS) extra_blows += pval;
+        if (flags[0] & FLAG1_SHOTS) extra_shots += pval;
+        if (flags[0] & FLAG1_MIGHT) extra_might += pval;
+        for (int a = 0; a <= ABILITY_BLESSED; ++a) {
+            if (flags[ability_flags[a].word] & ability_flags[a].bit) player.abilities[a] = 1;
+        }
         player.base_armour += object.ac;
         player.base_armour_shown += object.ac;
         player.armour_bonus += object.to_a;
@@ -605,18 +652,30 @@ void recompute_derived_stats()
 void recompute_light_radius()
 {
     int radius = 0;
-    const item& light = carried_items[INVEN_LITE];
+    item& light = carried_items[INVEN_LITE];
     if (occupied(INVEN_LITE)) {
         if (light.name1 != 0 && light.tval == TV_LIGHT) {
             radius = 2;
+            const std::uint32_t artifact[item_flag_words] = {0, 0, FLAG3_INSTA_ART};
+            learn_item_has_flags(light, artifact);
         } else if (light.tval == TV_LIGHT) {
             if (light.sval == 0 && light.pval > 0) radius = light.pval >= 1500 ? 2 : 1;
             if (light.sval == 1 && light.pval > 0) radius = 2;
         } else if (light.tval == TV_LIGHT_OTHER) {
-            radius = 1;
+            if (item_has_flag(light, 2, FLAG3_LITE)) {
+                radius = 2;
+                const std::uint32_t lit[item_flag_words] = {0, 0, FLAG3_LITE};
+                learn_item_has_flags(light, lit);
+            } else {
+                radius = 1;
+            }
         }
     }
-    if (player.abilities[ABILITY_LITE]) radius++;
+    if (player.abilities[ABILITY_LITE]) {
+        radius++;
+        const std::uint32_t lit[item_flag_words] = {0, 0, FLAG3_LITE};
+        observe_equipment_effect(lit);
+    }
     if (player.run_steps != 0 && player_options.options[OPT_view_reduce_lite] && radius > 1)
         radius = 1;
     player.light_radius = static_cast<std::int16_t>(radius);
@@ -657,9 +716,14 @@ void recompute_max_mana()
         if (style_defs[i].benefit == BENEFIT_ICKY_HANDS && style_entry_applies(style_defs[i]))
             icky_hands = true;
     }
-    // Gloves of free action or dexterity would be spared; those flags come
-    // with the item flag words.
-    if (icky_hands && occupied(INVEN_HANDS)) {
+    // Gloves of free action or dexterity are spared.
+    bool spared = false;
+    if (occupied(INVEN_HANDS)) {
+        std::uint32_t flags[item_flag_words];
+        get_item_flags(carried_items[INVEN_HANDS], flags);
+        spared = (flags[2] & FLAG3_FREE_ACT) || ((flags[0] & FLAG1_DEX) && carried_items[INVEN_HANDS].pval > 0);
+    }
+    if (icky_hands && occupied(INVEN_HANDS) && !spared) {
         player.gloves_encumbered = 1;
         mana = mana * 3 / 4;
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "objects/item_record.h"
+
+// Which equipment slot an item goes to, and how a slot is spoken of.
+
+// The slot 24..35 the item would be worn in, or -1.
+int find_equip_slot_for_item(const item& object);
+
+// "打撃用に装備している" and the like for a slot; a pack slot gives
+// "ザックに入っている", a negative (floor) slot "地面の上にある".
+const char* get_slot_usage_phrase(int slot);
