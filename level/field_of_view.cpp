@@ -165,10 +165,11 @@ void build_view_table()
 namespace {
 
 // Keys in the list always name grids of the level; one that does not is
-// passed over rather than followed off the arrays.
+// passed over rather than followed off the arrays.  (A key of a column past
+// the level still lands inside its row of grid_info, so the row decides.)
 inline bool is_level_key(grid_key key)
 {
-    return grid_key_y(key) < LEVEL_HEIGHT && grid_key_x(key) < LEVEL_WIDTH;
+    return key < LEVEL_HEIGHT * GRID_INFO_ROW_SIZE;
 }
 
 inline int step_toward(int from, int to)
@@ -200,6 +201,16 @@ inline void mark_seen(std::uint8_t& g, grid_key key, grid_key* newly, int& newly
         g &= static_cast<std::uint8_t>(~GRID_MARKED);
     else
         newly[newly_count++] = key;
+}
+
+// The bits of a grid the sweep reaches first (so neither in view nor seen
+// yet): in view, and seen when lit, as mark_seen would make it, in one go.
+inline std::uint8_t first_view_bits(std::uint8_t before, bool lit, grid_key key, int& newly_count)
+{
+    if (!lit) return before | GRID_IN_VIEW;
+    newly_seen[newly_count] = key;
+    newly_count += (before & GRID_MARKED) ? 0 : 1;
+    return static_cast<std::uint8_t>(((before | seen_and_in_view) & ~GRID_MARKED));
 }
 
 // One octant.  With `clipped` every grid is checked against the level's
@@ -253,14 +264,14 @@ void sweep_octant(sweep_state& s, int octant)
             live_high &= ~high;
             live_low &= ~low;
             if (!(before & GRID_IN_VIEW)) {
-                g = before | GRID_IN_VIEW;
                 // A glowing wall is lit on the side that faces the player
                 // only when the grid in front of it glows too.
                 const int gy = grid_key_y(key), gx = grid_key_x(key);
-                if (distance < radius ||
+                const bool lit =
+                    distance < radius ||
                     ((before & GRID_GLOWING) &&
-                     (info[to_grid_key(step_toward(gy, py), step_toward(gx, px))] & GRID_GLOWING)))
-                    mark_seen(g, key, newly_seen, newly_count);
+                     (info[to_grid_key(step_toward(gy, py), step_toward(gx, px))] & GRID_GLOWING));
+                g = first_view_bits(before, lit, key, newly_count);
                 list[count++] = key;
             }
             continue;
@@ -269,9 +280,8 @@ void sweep_octant(sweep_state& s, int octant)
         reached[e.next_along] = 1;
         reached[e.next_diagonal] = 1;
         if (!(before & GRID_IN_VIEW)) {
-            g = before | GRID_IN_VIEW;
-            if (distance < radius || (before & GRID_GLOWING))
-                mark_seen(g, key, newly_seen, newly_count);
+            g = first_view_bits(before, distance < radius || (before & GRID_GLOWING), key,
+                                newly_count);
             list[count++] = key;
         }
     }
