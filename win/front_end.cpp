@@ -16,6 +16,7 @@
 
 #include "data/lib_paths.h"
 #include "game/startup.h"
+#include "game/game_loop.h"
 #include "game/game_state.h"
 #include "screens/pref_conditions.h"
 #include "screens/pref_file.h"
@@ -545,9 +546,9 @@ void begin_game(bool new_character)
 {
     game_started = true;
     flush_terminal_keys();
-    // run_game(new_character) goes here once the game loop is part of the
-    // program; it never comes back, and neither does this.
-    (void)new_character;
+    // A saved character needs the savefile reader, which the game does not
+    // have yet: only a new game runs.
+    if (new_character) run_game(true);
     quit_program(nullptr);
 }
 
