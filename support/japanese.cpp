@@ -261,7 +261,7 @@ void gather_encoding_evidence(const char* text, std::size_t length, encoding_evi
     }
 }
 
-int decide_text_encoding(const encoding_evidence& evidence)
+text_encoding decide_text_encoding(const encoding_evidence& evidence)
 {
     if (!evidence.high) return TEXT_ENCODING_ASCII;
     if (!evidence.euc_valid) return TEXT_ENCODING_SJIS;
@@ -275,7 +275,7 @@ int decide_text_encoding(const encoding_evidence& evidence)
     return TEXT_ENCODING_SJIS;
 }
 
-int detect_text_encoding(const char* text)
+text_encoding detect_text_encoding(const char* text)
 {
     if (!text) return TEXT_ENCODING_ASCII;
     encoding_evidence evidence;

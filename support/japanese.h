@@ -9,7 +9,7 @@ constexpr bool is_sjis_lead_byte(unsigned char byte)
 }
 
 // Answers of detect_text_encoding.
-enum : int {
+enum text_encoding : int {
     TEXT_ENCODING_ASCII = 0,
     TEXT_ENCODING_SJIS = 1,
     TEXT_ENCODING_EUC = 2,
@@ -52,10 +52,10 @@ void gather_encoding_evidence(const char* text, std::size_t length, encoding_evi
 // characters and the EUC-JP reading holds neither (kanji-only EUC-JP text)
 // or holds kana; else Shift-JIS, so Shift-JIS kanji never turn into EUC-JP.
 // EUC-JP here includes the three-byte JIS X 0212 form 0x8F, a, b.
-int decide_text_encoding(const encoding_evidence& evidence);
+text_encoding decide_text_encoding(const encoding_evidence& evidence);
 
 // The decision for one text.
-int detect_text_encoding(const char* text);
+text_encoding detect_text_encoding(const char* text);
 
 // Converts EUC-JP pairs (and 0x8E half-width katakana) to Shift-JIS in place;
 // a JIS X 0212 character (0x8F and two bytes) becomes its code page 932 form

@@ -208,7 +208,7 @@ bool copy_line(const char* raw, char* buffer, std::size_t size)
 
 }  // namespace
 
-int read_text_line(std::FILE* stream, char* buffer, std::size_t size)
+text_line_status read_text_line(std::FILE* stream, char* buffer, std::size_t size)
 {
     if (!buffer || size == 0) return TEXT_LINE_ERROR;
     buffer[0] = '\0';

@@ -15,7 +15,7 @@ int close_stream(std::FILE* stream);
 std::FILE* open_temp_stream(char* out_name, std::size_t size);
 
 // Results of read_text_line.
-enum : int {
+enum text_line_status : int {
     TEXT_LINE_READ = 0,
     TEXT_LINE_END = 1,    // end of file: nothing more to read
     TEXT_LINE_ERROR = 2,  // a line that cannot be taken (too long, broken pair)
@@ -33,7 +33,7 @@ constexpr std::size_t TEXT_LINE_RAW_LIMIT = 1023;
 // byte is an error (read to its newline, so the next line is whole).  On TEXT_LINE_END and
 // TEXT_LINE_ERROR the buffer holds the empty text; any non-zero result ends
 // reading.
-int read_text_line(std::FILE* stream, char* buffer, std::size_t size);
+text_line_status read_text_line(std::FILE* stream, char* buffer, std::size_t size);
 
 // Forgets the encoding decided for a stream; close_stream calls it.  Needed
 // only by code that closes a stream read by read_text_line some other way.
