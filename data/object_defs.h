@@ -14,6 +14,11 @@ inline constexpr int ego_kind_range_slots = 3;
 // The six "IGNORE_" bits of flags2 (bits 6 to 11) that every artifact has.
 inline constexpr std::uint32_t artifact_ignore_bits = 0x3Fu << 6;
 
+// Scroll kinds are titled by sval from a table of this many titles, so a
+// scroll's sval must stay below it.
+inline constexpr int SCROLL_TITLE_COUNT = 75;
+inline constexpr int scroll_tval = 70;
+
 // A flavor whose N line names no kind: assigned to one at random.
 inline constexpr std::uint8_t free_flavor_sval = 255;
 

@@ -102,8 +102,11 @@ int parse_object_line(char* line, data_file_header* header)
         return store_record_text(header, &kind->text, rest);
     case 'G':
         return read_glyph_line(line, &kind->default_colour, &kind->default_symbol);
-    case 'I':
-        return read_item_class_line(rest, kind);
+    case 'I': {
+        if (auto code = read_item_class_line(rest, kind)) return code;
+        if (kind->tval == scroll_tval && kind->sval >= SCROLL_TITLE_COUNT) return data_error_out_of_range;
+        return data_error_none;
+    }
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%ld", values, 4) != 4) return data_error_syntax;

@@ -24,7 +24,9 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "monsters/monster_visibility.h"
+#include "objects/flavors.h"
 #include "objects/item_record.h"
+#include "objects/object_knowledge.h"
 #include "player/movement_commands.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
@@ -424,12 +426,15 @@ void run_game(bool new_game)
         flavor_seed = random_below(268435456u);
         town_seed = random_below(268435456u);
         if (option_on(OPT_reseed_artifacts)) artifact_seed = random_below(268435456u);
+        // A new character knows no artifact or ego.
+        clear_knowledge_records();
         game_turn = 1;
     }
 
     put_line_at("お待ち下さい...", 0, 0);
     refresh_terminal();
     if (wizard_start_flag && confirm_wizard_mode()) player.wizard = 1;
+    assign_all_flavors();
 
     if (option_on(OPT_adult_campaign) && is_location(0) && monster_defs) {
         for (int d = 0; d < limits_record->dungeon_count; ++d) {
@@ -440,6 +445,7 @@ void run_game(bool new_game)
         }
     }
 
+    restore_default_glyphs();
     player.pending_window |= WINDOW_INVENTORY | WINDOW_EQUIPMENT | WINDOW_PLAYER |
                              WINDOW_PLAYER_EXTRA | WINDOW_MESSAGES | WINDOW_MONSTER_RECALL;
     handle_window_flags();

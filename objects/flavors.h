@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "data/object_defs.h"
+
 // Flavors: unaware rings, amulets, staffs, wands, rods, mushrooms, potions
 // and scrolls show a flavor in place of their name, scrolls a made-up title.
 // The bindings and titles come from `flavor_seed` alone, so they are rebuilt
 // equal at every start and never saved.
 
-inline constexpr int SCROLL_TITLE_COUNT = 75;
 inline constexpr int SCROLL_TITLE_SIZE = 48;  // 47 bytes and the terminator
 inline constexpr int TITLE_SYLLABLE_COUNT = 158;
 

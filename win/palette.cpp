@@ -1,5 +1,6 @@
 #include "win/palette.h"
 
+#include "objects/flavors.h"
 #include "screens/pref_file.h"
 #include "support/colours.h"
 #include "support/format.h"
@@ -59,8 +60,7 @@ void apply_graphics_setting()
         graphics_mode = 0;
     }
     graphics_mode_active = graphics_mode;
-    // The glyphs go back to their defaults here, with "graf.prf" or
-    // "font.prf" after them, once the flavor code provides the reset.
+    restore_default_glyphs();
 }
 
 void apply_terminal_sizes()

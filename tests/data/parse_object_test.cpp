@@ -124,6 +124,7 @@ TEST_F(ObjectFile, BadLines)
     const bad_line_case cases[] = {
         {"I:23:4", data_error_syntax, nullptr},
         {"I:128:0:0", data_error_out_of_range, nullptr},  // item classes 0 to 127
+        {"I:70:75:0", data_error_out_of_range, nullptr},  // scroll titles 0 to 74
         {"W:1:2:3", data_error_syntax, nullptr},
         {"P:1:1d4:2:3", data_error_syntax, nullptr},
         {"P:1:1x4:2:3:4", data_error_syntax, nullptr},
