@@ -23,6 +23,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_turns.h"
 #include "monsters/monster_visibility.h"
 #include "objects/flavors.h"
 #include "objects/item_record.h"
@@ -350,18 +351,18 @@ void run_game_turn()
     compact_lists();
     player.energy = static_cast<std::int16_t>(player.energy + energy_for_speed(player.speed));
 
-    // Monsters faster than the player act before him (their turn pass comes
-    // with the monster turns).
-    while (player.energy >= 100 && !player.leaving) take_player_turn();
+    // Monsters with more energy than the player act before him.
+    while (player.energy >= 100 && !player.leaving) {
+        run_monsters_with_energy(static_cast<std::uint8_t>(player.energy + 1));
+        if (!player.leaving) take_player_turn();
+    }
     settle_after_phase();
     if (player.leaving) return;
 
     // The other monsters' pass; their turn marks are cleared for the next
     // game turn.
-    if (monster_list) {
-        for (int i = 1; i < monster_list_top; ++i)
-            monster_list[i].marks &= static_cast<std::uint16_t>(~MARK_TURN_DONE);
-    }
+    run_monsters_with_energy(0);
+    clear_monster_turn_marks();
     settle_after_phase();
     if (player.leaving) return;
 

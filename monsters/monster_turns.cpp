@@ -1,0 +1,243 @@
+#include "monsters/monster_turns.h"
+
+#include <algorithm>
+
+#include "data/monster_defs.h"
+#include "data/world_defs.h"
+#include "game/energy_table.h"
+#include "game/game_state.h"
+#include "game/pending_change_bits.h"
+#include "game/player_record.h"
+#include "level/level_grids.h"
+#include "monsters/monster_names.h"
+#include "monsters/monster_record.h"
+#include "monsters/monster_terrain.h"
+#include "monsters/monster_visibility.h"
+#include "monsters/race_flags.h"
+#include "monsters/race_lore.h"
+#include "player/bonus_calculation.h"
+#include "support/message_line.h"
+#include "support/random.h"
+
+namespace {
+
+constexpr int FLEEING = 25;
+
+const monster_def* race_of_monster(const monster& creature)
+{
+    if (monster_defs == nullptr || limits_record == nullptr) return nullptr;
+    if (creature.race <= 0 || creature.race >= limits_record->race_count) return nullptr;
+    return &monster_defs[creature.race];
+}
+
+// A slot that no longer holds a live monster: whatever hurt it may have
+// killed it, and a dead monster does nothing more.
+bool is_gone(int index)
+{
+    return monster_list == nullptr || index <= 0 || index >= monster_list_capacity ||
+           monster_list[index].race == 0;
+}
+
+// Shows a text naming the monster once (a "%^s" or "%s" in it).
+void say_about(const monster& creature, const char* format)
+{
+    char name[MONSTER_NAME_SIZE];
+    name_monster(name, sizeof name, creature, NAME_PLAIN);
+    show_message_format(format, name);
+}
+
+void count_up(std::uint8_t& counter)
+{
+    if (counter < 255) counter++;
+}
+
+void redraw_health_if_tracked(int index)
+{
+    if (player.health_monster == index) player.pending_redraw |= REDRAW_HEALTH_BAR;
+}
+
+// Counts a counter down by `reduction`; true when it has run out.
+template <typename Counter>
+bool count_down(Counter& counter, int reduction)
+{
+    if (counter > reduction) {
+        counter = static_cast<Counter>(counter - reduction);
+        return false;
+    }
+    counter = 0;
+    return true;
+}
+
+void emerge_from_terrain(int index)
+{
+    monster& creature = monster_list[index];
+    if (!(creature.marks & MARK_HIDDEN)) return;
+    creature.marks &= static_cast<std::uint16_t>(~MARK_HIDDEN);
+    refresh_monster_visibility(index, false);
+    if (!creature.visible) return;
+    char name[MONSTER_NAME_SIZE];
+    name_monster(name, sizeof name, creature, NAME_PLAIN);
+    const int terrain = grid_terrain[creature.y][creature.x];
+    const char* terrain_name = "";
+    if (terrain_defs != nullptr && terrain_names != nullptr && terrain >= 0 && terrain < limits_record->terrain_count) {
+        const terrain_def& def = terrain_defs[terrain];
+        terrain_name = terrain_names + (def.display_name != 0 ? def.display_name : def.name);
+    }
+    show_message_format("%^sが%sから現れた。", name, terrain_name);
+}
+
+}  // namespace
+
+void run_monsters_with_energy(std::uint8_t minimum)
+{
+    if (monster_list == nullptr) return;
+    const bool tick = game_turn % 10 == 0;
+    const bool regenerate = tick && game_turn % 100 == 0;
+    for (int index = monster_list_top - 1; index >= 1; index--) {
+        if (player.leaving) break;
+        monster& creature = monster_list[index];
+        if (creature.race == 0 || (creature.marks & MARK_TURN_DONE)) continue;
+        if (creature.energy < minimum) continue;
+
+        creature.marks |= MARK_TURN_DONE;
+        if (tick) {
+            tick_monster_timers(index, regenerate);
+            if (is_gone(index)) continue;
+        }
+        creature.energy = static_cast<std::uint8_t>(creature.energy + energy_for_speed(creature.speed));
+        if (creature.energy >= 100) {
+            creature.energy = static_cast<std::uint8_t>(creature.energy - 100);
+            run_monster_turn(index);
+        }
+    }
+}
+
+void clear_monster_turn_marks()
+{
+    if (monster_list == nullptr) return;
+    for (int index = 1; index < monster_list_top; index++)
+        monster_list[index].marks &= static_cast<std::uint16_t>(~MARK_TURN_DONE);
+}
+
+void tick_monster_timers(int index, bool regenerate)
+{
+    if (is_gone(index)) return;
+    monster& creature = monster_list[index];
+    const monster_def* race = race_of_monster(creature);
+    if (race == nullptr) return;
+
+    if (creature.summon_timer > 0) creature.summon_timer--;
+
+    if (classify_monster_passage(creature.y, creature.x, creature.race) < 0) {
+        creature.sleep = 0;
+        // The harm of the terrain (light under the open sky, its trap, or
+        // suffocation) waits for projections on monsters and monster traps.
+        if (is_gone(index)) return;
+        emerge_from_terrain(index);
+    }
+
+    if (regenerate && creature.hp < creature.max_hp) {
+        int gain = std::max(creature.max_hp / 100, 1);
+        if (race->flags2 & RF2_REGENERATE) gain *= 2;
+        creature.hp = static_cast<std::int16_t>(std::min(creature.hp + gain, static_cast<int>(creature.max_hp)));
+        if (creature.hp == creature.max_hp) creature.keep_distance = 0;
+    }
+
+    if (creature.sleep > 0 && creature.distance <= race->vision) {
+        const std::uint64_t n = random_below(1024);
+        if (player.abilities[ABILITY_AGGRAVATE]) {
+            creature.sleep = 0;
+            if (creature.visible) say_about(creature, "%^sが目を覚ました。");
+        } else if (n * n * n <= player.stealth_noise) {
+            // Distance 0 never happens to a monster beside the player, but
+            // must not divide by zero if it does.
+            const int distance = std::max<int>(creature.distance, 1);
+            const int reduction = distance < 50 ? 100 / distance : 1;
+            race_lore* lore = lore_of(creature.race);
+            if (creature.sleep > reduction) {
+                creature.sleep = static_cast<std::int16_t>(creature.sleep - reduction);
+                if (creature.visible && lore != nullptr) count_up(lore->ignore_count);
+            } else {
+                creature.sleep = 0;
+                if (creature.visible) {
+                    say_about(creature, "%^sが目を覚ました。");
+                    redraw_health_if_tracked(index);
+                    if (lore != nullptr) count_up(lore->wake_count);
+                }
+            }
+        }
+    }
+
+    // An awake monster with an aura casts it here once monster spells exist.
+
+    if (creature.stun > 0) {
+        const int reduction = static_cast<int>(random_below(330)) < race->level + 10 ? creature.stun : 1;
+        if (count_down(creature.stun, reduction) && creature.visible)
+            say_about(creature, "%^sは朦朧状態から立ち直った。");
+    }
+    if (creature.confusion > 0) {
+        const int reduction = static_cast<int>(random_below(race->level / 10 + 1)) + 1;
+        if (count_down(creature.confusion, reduction) && creature.visible)
+            say_about(creature, "%^sは混乱から立ち直った。");
+    }
+    if (creature.fear > 0) {
+        const int reduction = static_cast<int>(random_below(race->level / 20 + 1)) + 1;
+        if (count_down(creature.fear, reduction)) {
+            // Its ranges are recomputed here once movement goals exist.
+            if (creature.visible && creature.keep_distance != FLEEING) say_about(creature, "%^sは勇気を取り戻した。");
+        }
+    }
+
+    const int race_speed = race->speed;
+    if (creature.speed + 4 < race_speed) {
+        if (random_below(67) == 0) {
+            creature.speed = static_cast<std::uint8_t>(race_speed);
+            if (creature.visible) say_about(creature, "%sの動きが遅くなくなった。");
+        }
+    } else if (creature.speed > race_speed + 4) {
+        if (random_below(100) == 0) {
+            creature.speed = static_cast<std::uint8_t>(race_speed);
+            if (creature.visible) say_about(creature, "%sの動きが速くなくなった。");
+        }
+    }
+
+    redraw_health_if_tracked(index);
+}
+
+void run_monster_turn(int index)
+{
+    if (is_gone(index)) return;
+    monster& creature = monster_list[index];
+    const monster_def* race = race_of_monster(creature);
+    if (race == nullptr) return;
+
+    creature.marks &= static_cast<std::uint16_t>(~MARK_PUSHED);
+    if (creature.sleep > 0) return;
+    // Its ranges are computed here (keep_distance 0) once movement goals
+    // exist.
+
+    // Following scent waits for movement goals: until then no monster
+    // counts as able to follow it.
+    const bool goal_set = creature.goal_y != 0 && creature.goal_x != 0;
+    const bool goal_unset = creature.goal_y == 0 && creature.goal_x == 0;
+    if (creature.marks & MARK_ACTIVE) {
+        if (creature.distance >= 25 && creature.distance > race->vision && goal_unset)
+            creature.marks &= static_cast<std::uint16_t>(~MARK_ACTIVE);
+    } else if (creature.distance <= race->vision || goal_set || (creature.marks & MARK_TOWN_WANDERER)) {
+        creature.marks |= MARK_ACTIVE;
+    }
+    if (!(creature.marks & MARK_ACTIVE)) return;
+
+    redraw_health_if_tracked(index);
+
+    // Breeding and spells come here with summoning and monster spells.
+
+    const std::uint32_t random_flags = race->flags1 & (RF1_RAND_25 | RF1_RAND_50);
+    if (random_flags != 0 && creature.distance > 1) {
+        const std::uint32_t chance = ((random_flags & RF1_RAND_25) ? 25 : 0) + ((random_flags & RF1_RAND_50) ? 50 : 0);
+        if (random_below(100) < chance && creature.visible) learn_race_flags(creature.race, LORE_FLAGS1, random_flags);
+    }
+
+    // The town wanderer's destination, the target grid and the step itself
+    // come with monster movement.
+}
