@@ -13,6 +13,8 @@
 #include "monsters/monster_record.h"
 #include "monsters/race_flags.h"
 #include "monsters/race_lore.h"
+#include "objects/object_flags.h"
+#include "objects/object_knowledge.h"
 #include "player/bonus_calculation.h"
 
 namespace {
@@ -31,19 +33,44 @@ constexpr style_sense style_senses[] = {
     {28, RF3_EVIL},   {29, RF3_UNDEAD}, {30, RF3_ANIMAL}, {31, RF3_DEMON},
 };
 
+// Each ESP ability, the race kinds it senses and the item flag that gives it.
 struct kind_sense {
     int ability;
     std::uint32_t flag3;
+    std::uint32_t item_flag3;
 };
 constexpr kind_sense kind_senses[] = {
-    {ABILITY_ESP_ORC, RF3_ORC},
-    {ABILITY_ESP_GIANT, RF3_GIANT},
-    {ABILITY_ESP_TROLL, RF3_TROLL},
-    {ABILITY_ESP_DRAGON, RF3_DRAGON},
-    {ABILITY_ESP_DEMON, RF3_DEMON},
-    {ABILITY_ESP_UNDEAD, RF3_UNDEAD},
-    {ABILITY_ESP_NATURE, RF3_ANIMAL | RF3_PLANT | RF3_INSECT},
+    {ABILITY_ESP_ORC, RF3_ORC, FLAG3_ESP_ORC},
+    {ABILITY_ESP_GIANT, RF3_GIANT, FLAG3_ESP_GIANT},
+    {ABILITY_ESP_TROLL, RF3_TROLL, FLAG3_ESP_TROLL},
+    {ABILITY_ESP_DRAGON, RF3_DRAGON, FLAG3_ESP_DRAGON},
+    {ABILITY_ESP_DEMON, RF3_DEMON, FLAG3_ESP_DEMON},
+    {ABILITY_ESP_UNDEAD, RF3_UNDEAD, FLAG3_ESP_UNDEAD},
+    {ABILITY_ESP_NATURE, RF3_ANIMAL | RF3_PLANT | RF3_INSECT, FLAG3_ESP_NATURE},
 };
+
+// Equipment knowledge takes the third item flag word only here.
+void observe_worn_flag(std::uint32_t flag3)
+{
+    const std::uint32_t flags[item_flag_words] = {0, 0, flag3};
+    observe_equipment_effect(flags);
+}
+
+// Seen by eyes and not sensed: the worn equipment lacks what would have
+// sensed it.
+void learn_worn_lacks(int race_index, const monster_def& race)
+{
+    std::uint32_t lacks = 0;
+    if (!(race.flags2 & (RF2_EMPTY_MIND | RF2_WEIRD_MIND))) lacks |= FLAG3_TELEPATHY;
+    const race_lore* lore = lore_of(race_index);
+    const std::uint32_t known = lore != nullptr ? lore->known_flags[LORE_FLAGS3] & race.flags3 : 0;
+    for (const kind_sense& sense : kind_senses) {
+        if (known & sense.flag3) lacks |= sense.item_flag3;
+    }
+    if (lacks == 0) return;
+    const std::uint32_t flags[item_flag_words] = {0, 0, lacks};
+    learn_equipment_lacks_flags(flags);
+}
 
 // Minds that are sensed only now and then: one monster index in ten.
 bool is_odd_one_out(int index) { return index % 10 == 5; }
@@ -75,12 +102,14 @@ bool sense_by_mind(int index, const monster_def& race, int race_index)
             sensed = true;
             learn(race_index, LORE_FLAGS2, RF2_WEIRD_MIND | wits);
         }
+        if (sensed) observe_worn_flag(FLAG3_TELEPATHY);
     }
 
     for (const kind_sense& sense : kind_senses) {
         if (has_ability(sense.ability) && (f3 & sense.flag3)) {
             sensed = true;
             learn(race_index, LORE_FLAGS3, f3 & sense.flag3);
+            observe_worn_flag(sense.item_flag3);
         }
     }
 
@@ -145,14 +174,16 @@ void refresh_monster_visibility(int index, bool full)
             }
 
             if (by_eyes) {
-                // Learning that the equipment lacks TELEPATHY and the ESP
-                // flags waits for the equipment knowledge.
+                if (!visible) learn_worn_lacks(race_index, race);
                 visible = true;
                 in_view = true;
             }
 
             if (visible) {
-                if (noted_invisible) learn(race_index, LORE_FLAGS2, RF2_INVISIBLE);
+                if (noted_invisible) {
+                    learn(race_index, LORE_FLAGS2, RF2_INVISIBLE);
+                    if (has_ability(ABILITY_SEE_INVIS)) observe_worn_flag(FLAG3_SEE_INVIS);
+                }
                 if (noted_cold) learn(race_index, LORE_FLAGS2, RF2_COLD_BLOOD);
                 learn(race_index, LORE_FLAGS2, f2 & RF2_HAS_LITE);
             }

@@ -9,6 +9,7 @@
 #include "monster_world.h"
 #include "monsters/monster_names.h"
 #include "monsters/monster_terrain.h"
+#include "objects/object_flags.h"
 #include "player/bonus_calculation.h"
 
 namespace {
@@ -186,6 +187,29 @@ TEST_F(MonsterVisibility, ASwimmerHidingInWaterIsSensedOnlyByTelepathy)
     EXPECT_EQ(monster_list[crocodile].visible, 1);
     EXPECT_FALSE(monster_list[crocodile].marks & MARK_IN_VIEW);
     EXPECT_EQ(name_of(crocodile), "ワニ(潜伏)");
+}
+
+TEST_F(MonsterVisibility, WornEquipmentLearnsWhatSensedOrFailedToSense)
+{
+    player_options.options[OPT_variant_learn_id] = 1;
+    item& helm = carried_items[INVEN_HEAD];
+    helm.kind = 1;
+
+    // Seen by eyes, unsensed: the helm lacks telepathy, and ESP against the
+    // kinds the lore knows the race to have.
+    lore_of(ORC_WOMAN)->known_flags[LORE_FLAGS3] = RF3_ORC;
+    w.show(12, 12);
+    w.place(12, 12, ORC_WOMAN);
+    EXPECT_EQ(helm.lacks_flags[2], FLAG3_TELEPATHY | FLAG3_ESP_ORC);
+
+    // Sensed by ESP: the only worn item must give it.
+    helm = item{};
+    helm.kind = 1;
+    player.abilities[ABILITY_ESP_ORC] = 1;
+    w.place(12, 14, ORC_WOMAN);
+    EXPECT_TRUE((helm.maybe_flags[2] | helm.has_flags[2]) & FLAG3_ESP_ORC);
+    EXPECT_EQ(helm.lacks_flags[2], 0u);
+    helm = item{};
 }
 
 TEST_F(MonsterVisibility, DrainedWaterUncoversTheSwimmer)
