@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "level/terrain_flags.h"
+#include "monsters/race_flags.h"
 #include "objects/item_record.h"
 
 // The live monsters of the level.  `grid_monster` holds at each grid 0, -1
@@ -23,17 +24,18 @@ inline constexpr std::uint16_t MARK_DETECTED = 0x0080;
 inline constexpr std::uint16_t MARK_ACTIVE = 0x0100;
 inline constexpr std::uint16_t MARK_PUSHED = 0x0400;
 
-// Race flags this record reads.
-inline constexpr std::uint32_t race_flag1_unique = 1u << 0;
-inline constexpr std::uint32_t race_flag1_questor = 1u << 1;
-inline constexpr std::uint32_t race_flag1_char_clear = 1u << 4;
-inline constexpr std::uint32_t race_flag1_attr_clear = 1u << 6;
-inline constexpr std::uint32_t race_flag1_attr_multi = 1u << 7;
-inline constexpr std::uint32_t race_flag1_attr_metal = 1u << 12;
-inline constexpr std::uint32_t race_flag2_has_lite = 1u << 3;
-inline constexpr std::uint32_t race_flag2_multiply = 1u << 8;
-inline constexpr std::uint32_t race_flag2_has_aura = 1u << 28;
-inline constexpr std::uint32_t race_flag2_need_lite = 1u << 30;
+// Race flags this record reads, by the names the tests know them by; their
+// values are in monsters/race_flags.h.
+inline constexpr std::uint32_t race_flag1_unique = RF1_UNIQUE;
+inline constexpr std::uint32_t race_flag1_questor = RF1_QUESTOR;
+inline constexpr std::uint32_t race_flag1_char_clear = RF1_CHAR_CLEAR;
+inline constexpr std::uint32_t race_flag1_attr_clear = RF1_ATTR_CLEAR;
+inline constexpr std::uint32_t race_flag1_attr_multi = RF1_ATTR_MULTI;
+inline constexpr std::uint32_t race_flag1_attr_metal = RF1_ATTR_METAL;
+inline constexpr std::uint32_t race_flag2_has_lite = RF2_HAS_LITE;
+inline constexpr std::uint32_t race_flag2_multiply = RF2_MULTIPLY;
+inline constexpr std::uint32_t race_flag2_has_aura = RF2_HAS_AURA;
+inline constexpr std::uint32_t race_flag2_need_lite = RF2_NEED_LITE;
 
 // The bit of open sky in terrain flag word 3.
 inline constexpr std::uint32_t terrain_flag3_outside = terrain_flag_bit(TF_OUTSIDE);
