@@ -157,8 +157,10 @@ void after_command_spent_energy()
         for (int i = 1; i < monster_list_top; ++i) {
             const monster& creature = monster_list[i];
             if (creature.race == 0 || !monster_defs) continue;
-            if (monster_defs[creature.race].flags1 & (race_flag1_attr_multi | race_flag1_attr_metal))
+            if (monster_defs[creature.race].flags1 & (race_flag1_attr_multi | race_flag1_attr_metal)) {
                 shimmer_pass_pending = 1;
+                redraw_grid(creature.y, creature.x);
+            }
         }
     }
     if (detection_recheck_pending && monster_list) {
