@@ -8,6 +8,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "objects/item_record.h"
 #include "player/play_world.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -209,6 +210,22 @@ TEST_F(GameLoop, AFastPlayerActsTwiceInAGameTurn)
     run_game_turn();
     EXPECT_EQ(player.energy, 50);
     EXPECT_EQ(game_turn, 2);
+}
+
+TEST_F(GameLoop, CtrlXEndsTheGameKeepingTheLevel)
+{
+    world.draw_level({"#####", "#.@.#", "#####"});
+    int index = claim_item_slot();
+    ASSERT_GT(index, 0);
+    item_list[index].kind = 1;
+    item_list[index].y = 1;
+    item_list[index].x = 1;
+    grid_item[1][1] = static_cast<std::int16_t>(index);
+    screen.script_keys("s");
+    play_levels();
+    EXPECT_FALSE(player.playing);
+    EXPECT_EQ(item_count, 1);
+    EXPECT_EQ(grid_item[1][1], index);
 }
 
 }  // namespace

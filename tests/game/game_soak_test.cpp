@@ -121,6 +121,50 @@ TEST_F(GameSoak, TenThousandGameTurnsOfWalkingAndResting)
     EXPECT_TRUE(find_list_faults().empty());
 }
 
+TEST_F(GameSoak, CheatingDeathTwice)
+{
+    recording_terminal screen;
+    build_test_player(6);
+    player_options.options[OPT_cheat_live] = 1;
+    player_options.options[OPT_avoid_abort] = 1;
+    seed_random(99);
+    random_state.quick_mode = 0;
+    create_level();
+    character_ready = 1;
+    player.social_class = 40;
+    player.age = 20;
+    player.recall_timer = 15;
+    player.poison_timer = 9;
+    player.is_dead = 1;
+    player.hit_points = -3;
+    // Declined: back to the surface of the location, healed.
+    screen.script_keys("n");
+    screen.set_out_of_keys_key(QUIT_KEY);
+    play_levels();
+    EXPECT_EQ(player.age, 1);
+    EXPECT_EQ(player.social_class, 0);
+    EXPECT_EQ(player.noscore, NOSCORE_CHEATED_DEATH);
+    EXPECT_EQ(player.depth, 0);
+    EXPECT_EQ(player.recall_timer, 0);
+    EXPECT_EQ(player.poison_timer, 0);
+    EXPECT_EQ(player.satiation, 14999);
+    EXPECT_EQ(player.hit_points, player.max_hit_points);
+    EXPECT_STREQ(player.death_cause, "死の欺き");
+    EXPECT_FALSE(player.is_dead);
+
+    player.is_dead = 1;
+    player.playing = 1;
+    screen.script_keys("n");
+    play_levels();
+    EXPECT_EQ(player.age, 2);
+    // Accepting death ends the game with the character dead.
+    player.is_dead = 1;
+    player.playing = 1;
+    screen.script_keys("y");
+    play_levels();
+    EXPECT_TRUE(player.is_dead);
+}
+
 TEST_F(GameSoak, FiftyThousandRandomKeys)
 {
     const std::uint32_t seed = 4242;
