@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/monster_defs.h"
 #include "data/world_defs.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
@@ -15,7 +16,9 @@
 #include "level/terrain_flags.h"
 #include "level/terrain_placement.h"
 #include "level/tunnels_lakes_veins.h"
+#include "monsters/monster_creation.h"
 #include "monsters/monster_record.h"
+#include "monsters/race_allocation.h"
 #include "support/random.h"
 
 namespace {
@@ -177,4 +180,20 @@ void build_town_level()
 
     lay_out_town();
     light_surface_level(day);
+
+    const int location = player.dungeon;
+    const bool at_top = player.depth == get_dungeon_top_depth(location);
+    if (!(day && at_top)) {
+        const int guardian = find_zone_for_depth(location, player.depth).guardian;
+        int y;
+        int x;
+        if (guardian > 0 && guardian < limits_record->race_count &&
+            monster_defs[guardian].alive == 0 && pick_open_town_grid(&y, &x)) {
+            create_monster_with_company(y, x, guardian, true, true);
+        }
+    }
+    set_race_filter(race_allowed_in_dungeon);
+    const int residents = town_resident_count(at_top, day);
+    for (int i = 0; i < residents; i++) create_distant_monster(3, true);
+    set_race_filter(nullptr);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // The town level: a 22 x 66 area inside a permanent border, up to eight shop
-// buildings in two rows of four, the staircases, and the player on the down
-// staircase's grid.  The layout comes only from the quick random stream
-// seeded with `town_seed`, so a location's town looks the same on every
-// visit; nothing of the layout moves the normal stream.
+// buildings in two rows of four, the staircases, the player on the down
+// staircase's grid, a few residents and perhaps the zone's guardian.  The
+// layout comes only from the quick random stream seeded with `town_seed`, so
+// a location's town looks the same on every visit; nothing of the layout
+// moves the normal stream, from which the residents and the guardian come.
 
 // Rows 1..20 and columns 1..64 are the town; the rest of the level arrays
 // hold the permanent border terrain.
@@ -12,6 +13,7 @@ inline constexpr int TOWN_HEIGHT = 22;
 inline constexpr int TOWN_WIDTH = 66;
 
 // The whole town level, on grids the level generator has just cleared.
+// By night or below the surface the zone's guardian comes when none is alive.
 void build_town_level();
 
 // Ground, shops, staircases and the player's grid, from the seeded stream.

@@ -12,6 +12,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_placement.h"
 #include "level/tunnels_lakes_veins.h"
+#include "monsters/monster_creation.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/random.h"
@@ -98,6 +99,26 @@ void build_greater_vault(int cy, int cx)
     build_vault_of_type(cy, cx, vault_type_greater);
 }
 
+// The monsters of the second pass, by map symbol: the depth above the
+// player's they are made for.  0 for symbols without one.
+int monster_depth_bonus(char symbol)
+{
+    switch (symbol) {
+    case '&': return 5;
+    case '@': return 11;
+    case '9': return 9;
+    case '8': return 40;
+    default: return 0;
+    }
+}
+
+void create_vault_monster(int y, int x, int depth_bonus)
+{
+    monster_generation_depth = player.depth + depth_bonus;
+    create_random_monster(y, x, true, true);
+    monster_generation_depth = player.depth;
+}
+
 bool stamp_vault_map(int cy, int cx, int rows, int columns, const char* text)
 {
     map_placement at;
@@ -115,6 +136,19 @@ bool stamp_vault_map(int cy, int cx, int rows, int columns, const char* text)
             } else if (symbol == '*') {
                 // Three times in four the cell holds an item instead of a trap.
                 if (random_below(100) >= 75) set_unknown_trap_marker(y, x);
+            }
+        }
+    }
+    // Monsters come once all the terrain is down.
+    for (int i = 0; i < rows; i++) {
+        for (int j = 0; j < columns; j++) {
+            const char symbol = text[i * columns + j];
+            const int y = at.top + i;
+            const int x = at.left + j;
+            if (const int bonus = monster_depth_bonus(symbol)) {
+                create_vault_monster(y, x, bonus);
+            } else if (symbol == ',' && random_below(100) < 50) {
+                create_vault_monster(y, x, 3);
             }
         }
     }

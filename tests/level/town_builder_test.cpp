@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/monster_defs.h"
 #include "data/world_defs.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
@@ -14,6 +15,7 @@
 #include "level/level_rooms.h"
 #include "level/shipped_world.h"
 #include "level/terrain_flags.h"
+#include "monsters/monster_record.h"
 #include "support/random.h"
 
 namespace {
@@ -83,12 +85,15 @@ TEST_F(TownBuilder, TheSeedAloneDecidesTheLayout)
         seed_random(99);
         random_state.quick_mode = 0;
         game_turn = 60000;
-        const random_state_record before = random_state;
         build(location);
         EXPECT_EQ(terrain_snapshot(), first) << "location " << location;
         EXPECT_EQ(player.grid_y, first_y);
         EXPECT_EQ(player.grid_x, first_x);
-        // The layout drew nothing from the normal stream, and left quick mode.
+
+        // The layout draws nothing from the normal stream and leaves quick mode.
+        allocate_level_grids();
+        const random_state_record before = random_state;
+        lay_out_town();
         EXPECT_EQ(random_state.quick_mode, 0);
         EXPECT_EQ(random_state.additive_index, before.additive_index);
         EXPECT_EQ(std::memcmp(random_state.additive_table, before.additive_table,
@@ -229,10 +234,81 @@ TEST_F(TownBuilder, BuildingsReachTowardTheEdgeAndEntrancesRarelyFaceIt)
     stop_quick_random(saved);
 }
 
-TEST_F(TownBuilder, FewerResidentsByDayAtTheSurface)
+// Residents of one kind that comes alone (the shipped level-0 'C'), so each
+// resident is one monster; the guardian is a unique that comes alone too.
+class TownResidents : public TownBuilder {
+protected:
+    int guardian = 0;
+    void SetUp() override
+    {
+        TownBuilder::SetUp();
+        allocate_monster_list(world.installed.monster_list_size);
+        dungeon_def& def = dungeon_defs[towns[0]];
+        def.resident_symbol = 'C';
+        for (int race = 1; race < world.installed.race_count; race++) {
+            if ((monster_defs[race].flags1 & 1u) != 0 && monster_defs[race].level == 0) {
+                guardian = race;  // UNIQUE is the first race flag
+                break;
+            }
+        }
+        ASSERT_NE(guardian, 0);
+        monster_defs[guardian].max_alive = 1;
+        def.zones[0].guardian = static_cast<std::int16_t>(guardian);
+    }
+    void TearDown() override
+    {
+        free_monster_list();
+        TownBuilder::TearDown();
+    }
+    int build_counting(int turn, int depth = -1)
+    {
+        game_turn = turn;
+        clear_monster_list();
+        monster_defs[guardian].alive = 0;
+        build(towns[0], depth);
+        return monster_count;
+    }
+    bool guardian_present()
+    {
+        for (int i = 1; i < monster_list_top; i++) {
+            if (monster_list[i].race == guardian) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(TownResidents, FourByDayAtTheSurfaceEightAndTheGuardianOtherwise)
 {
-    EXPECT_EQ(town_resident_count(true, true), 4);
-    EXPECT_EQ(town_resident_count(true, false), 8);
+    EXPECT_EQ(build_counting(1), 4);
+    EXPECT_FALSE(guardian_present());
+    EXPECT_EQ(build_counting(60000), 9);
+    EXPECT_TRUE(guardian_present());
+
+    // A guardian already alive elsewhere is not made again.
+    game_turn = 60000;
+    clear_monster_list();
+    monster_defs[guardian].alive = 1;
+    build(towns[0]);
+    EXPECT_EQ(monster_count, 8);
+    EXPECT_FALSE(guardian_present());
+}
+
+TEST_F(TownResidents, ResidentsDifferBetweenVisitsWhileTheTownStays)
+{
+    auto visit = [&](std::uint32_t normal_seed) {
+        seed_random(normal_seed);
+        random_state.quick_mode = 0;
+        build_counting(1);
+        std::vector<int> where;
+        for (int i = 1; i < monster_list_top; i++) {
+            where.push_back(monster_list[i].y * LEVEL_WIDTH + monster_list[i].x);
+        }
+        return std::pair{terrain_snapshot(), where};
+    };
+    const auto first = visit(5);
+    const auto second = visit(6);
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_NE(first.second, second.second);
     EXPECT_EQ(town_resident_count(false, true), 8);
 }
 

@@ -13,6 +13,7 @@
 #include "level/level_summary.h"
 #include "level/shipped_world.h"
 #include "level/terrain_flags.h"
+#include "monsters/monster_record.h"
 #include "support/random.h"
 
 namespace {
@@ -86,6 +87,28 @@ TEST_F(VaultStamp, VaultMapSymbolsAndSpaces)
     EXPECT_EQ(grid_terrain[20][26], GRANITE);
     EXPECT_EQ(grid_terrain[20][34], GRANITE);
     EXPECT_FALSE(in_room(23, 30));
+}
+
+TEST_F(VaultStamp, MonstersStandOnTheirCellsAndTheMonsterDepthIsRestored)
+{
+    allocate_monster_list(world.installed.monster_list_size);
+    int comma_monsters = 0;
+    int made[4] = {};
+    const int trials = 200;
+    for (int i = 0; i < trials; i++) {
+        clear_monster_list();
+        allocate_level_grids();
+        // Walls between the cells keep each monster's company off the others.
+        ASSERT_TRUE(stamp_vault_map(20, 30, 1, 9, "&#@#9#8#,"));
+        for (int k = 0; k < 4; k++) made[k] += grid_monster[20][26 + 2 * k] > 0;
+        comma_monsters += grid_monster[20][34] > 0;
+        ASSERT_EQ(monster_generation_depth, player.depth);
+    }
+    // A creation may fail (no race fits the cell); the marked cells get one
+    // nearly always, the commas about half as often.
+    for (int k = 0; k < 4; k++) EXPECT_GT(made[k], trials * 9 / 10) << "cell " << k;
+    EXPECT_NEAR(comma_monsters / double(trials), 0.5, 0.12);
+    free_monster_list();
 }
 
 TEST_F(VaultStamp, TreasureCellsAreSometimesTrapsNeverBoth)
