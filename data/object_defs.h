@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/object_flag_bits.h"
+
 // Records of the files "object", "artifact", "ego_item" and "flavor", laid
 // out byte for byte as the caches store them.  Name and text fields are
 // offsets into the file's name or text pool; 0 means none.  Fields marked
@@ -12,7 +14,7 @@ inline constexpr int kind_allocation_slots = 4;
 inline constexpr int ego_kind_range_slots = 3;
 
 // The six "IGNORE_" bits of flags2 (bits 6 to 11) that every artifact has.
-inline constexpr std::uint32_t artifact_ignore_bits = 0x3Fu << 6;
+inline constexpr std::uint32_t artifact_ignore_bits = FLAG2_IGNORE_ALL;
 
 // Scroll kinds are titled by sval from a table of this many titles, so a
 // scroll's sval must stay below it.

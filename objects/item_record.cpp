@@ -88,7 +88,7 @@ bool item_known(const item& object)
 {
     if (object.ident & IDENT_KNOWN) return true;
     const object_def* kind = kind_of(object.kind);
-    return kind != nullptr && (kind->flags3 & kind_flag3_easy_know) && kind->aware;
+    return kind != nullptr && (kind->flags3 & FLAG3_EASY_KNOW) && kind->aware;
 }
 
 std::int16_t find_kind(int tval, int sval)
@@ -129,7 +129,7 @@ void init_item_from_kind(item& object, int kind)
     object.damage_dice = def->dice_count;
     object.damage_sides = def->dice_sides;
     if (def->cost <= 0) object.ident |= IDENT_BROKEN;
-    if (def->flags3 & kind_flag3_light_curse) object.ident |= IDENT_CURSED;
+    if (def->flags3 & FLAG3_LIGHT_CURSE) object.ident |= IDENT_CURSED;
 }
 
 std::int16_t claim_item_slot()

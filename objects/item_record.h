@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "data/object_flag_bits.h"
+
 // The one record every object of the game is, and the level's list of them.
 //
 // An item of `item_list` either lies on the floor, chained from its grid's
@@ -20,8 +22,8 @@ inline constexpr std::uint8_t IDENT_CURSED = 0x40;
 inline constexpr std::uint8_t IDENT_BROKEN = 0x80;
 
 // Kind flags (object flag word 3) this record reads.
-inline constexpr std::uint32_t kind_flag3_easy_know = 1u << 25;
-inline constexpr std::uint32_t kind_flag3_light_curse = 1u << 29;
+inline constexpr std::uint32_t kind_flag3_easy_know = FLAG3_EASY_KNOW;
+inline constexpr std::uint32_t kind_flag3_light_curse = FLAG3_LIGHT_CURSE;
 
 inline constexpr int item_flag_words = 3;
 
