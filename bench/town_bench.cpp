@@ -1,6 +1,6 @@
 // Building the town of every location that has one from its seed, as a visit
-// does: the shipped terrain and location files, parsed once from the built
-// library tree.
+// does, residents included: the shipped terrain, location, object and race
+// files, parsed once from the built library tree.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "data/allocation_tables.h"
 #include "data/data_file_descriptor.h"
+#include "data/monster_defs.h"
+#include "data/monster_parsers.h"
+#include "data/object_defs.h"
+#include "data/object_parsers.h"
 #include "data/world_defs.h"
 #include "data/world_parsers.h"
 #include "game/game_state.h"
@@ -18,6 +23,7 @@
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
 #include "level/town_builder.h"
+#include "monsters/monster_record.h"
 #include "support/random.h"
 #include "support/text_file.h"
 
@@ -42,19 +48,27 @@ bool parse_shipped_file(const data_file_descriptor& file, parsed_file* parsed)
 // The world is loaded once for the whole run and kept.
 bool load_world()
 {
-    static parsed_file limits, terrain, places;
+    static parsed_file limits, terrain, places, kinds, egos, races;
     static bool loaded = false;
     if (loaded) return true;
     if (!parse_shipped_file(limits_file, &limits)) return false;
     limits_record = static_cast<limits_def*>(limits.header.records);
-    if (!parse_shipped_file(terrain_file, &terrain) || !parse_shipped_file(dungeon_file, &places)) {
+    if (!parse_shipped_file(terrain_file, &terrain) || !parse_shipped_file(dungeon_file, &places) ||
+        !parse_shipped_file(object_file, &kinds) || !parse_shipped_file(ego_item_file, &egos) ||
+        !parse_shipped_file(monster_file, &races)) {
         return false;
     }
     terrain_defs = static_cast<terrain_def*>(terrain.header.records);
     dungeon_defs = static_cast<dungeon_def*>(places.header.records);
     dungeon_names = places.header.name_pool;
     dungeon_texts = places.header.text_pool;
+    object_defs = static_cast<object_def*>(kinds.header.records);
+    ego_item_defs = static_cast<ego_item_def*>(egos.header.records);
+    monster_defs = static_cast<monster_def*>(races.header.records);
+    // The residents are drawn from the race table.
+    if (build_allocation_tables() != 0) return false;
     allocate_level_grids();
+    allocate_monster_list(limits_record->monster_list_size);
     seed_random(1);
     random_state.quick_mode = 0;
     loaded = true;
@@ -86,6 +100,7 @@ void clear_level()
     std::memset(grid_terrain, 0, sizeof(grid_terrain[0]) * LEVEL_HEIGHT);
     std::memset(grid_item, 0, sizeof(grid_item[0]) * LEVEL_HEIGHT);
     std::memset(grid_monster, 0, sizeof(grid_monster[0]) * LEVEL_HEIGHT);
+    clear_monster_list();
 }
 
 // One iteration builds every town 1000 times, each on a cleared level; the
@@ -101,6 +116,7 @@ void BM_BuildEveryTown(benchmark::State& state)
     game_turn = 1;
     town_seed = 0x5EED;
     std::int64_t built = 0;
+    std::int64_t residents = 0;
     std::vector<double> seconds(towns.size(), 0.0);
     for (auto _ : state) {
         for (std::size_t t = 0; t < towns.size(); t++) {
@@ -112,6 +128,7 @@ void BM_BuildEveryTown(benchmark::State& state)
                 clear_level();
                 build_town_level();
                 benchmark::DoNotOptimize(grid_terrain[player.grid_y][player.grid_x]);
+                residents += monster_count;
                 built++;
             }
             seconds[t] += now_seconds() - start;
@@ -120,6 +137,7 @@ void BM_BuildEveryTown(benchmark::State& state)
     state.counters["per_town"] =
         benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate |
                                                            benchmark::Counter::kInvert);
+    state.counters["residents"] = static_cast<double>(residents) / static_cast<double>(built);
     // The mean build of each location, in microseconds.
     for (std::size_t t = 0; t < towns.size(); t++) {
         const double builds = static_cast<double>(state.iterations()) * 1000.0;
