@@ -2,10 +2,12 @@
 
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/reduced_map.h"
 #include "player/movement_commands.h"
 #include "player/travel_and_stairs.h"
 #include "screens/option_table.h"
 #include "support/command_repeat.h"
+#include "support/key_codes.h"
 #include "support/message_line.h"
 #include "support/prompts.h"
 #include "support/screen_text.h"
@@ -69,9 +71,9 @@ void dispatch_command()
 {
     record_command_for_repeat();
     switch (player.command_key) {
-    case '\n':
-    case '\r':
-    case 0x1B:
+    case LINE_FEED_KEY:
+    case CARRIAGE_RETURN_KEY:
+    case ESCAPE_KEY:
     case ' ':
         break;
     case 0x17: toggle_wizard_mode(); break;
@@ -83,6 +85,7 @@ void dispatch_command()
     case ';': walk_one_step(); break;
     case '<': climb_up_stairs(); break;
     case '>': climb_down_stairs(); break;
+    case 'M': show_reduced_map(); break;
     case 'R': rest_player(); break;
     case 'S': toggle_searching(); break;
     case 'g': stay_opposite_pickup(); break;

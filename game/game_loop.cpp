@@ -23,6 +23,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
+#include "monsters/race_flags.h"
 #include "monsters/monster_turns.h"
 #include "monsters/monster_visibility.h"
 #include "objects/flavors.h"
@@ -45,7 +46,6 @@ namespace {
 
 constexpr int TERRAIN_UP_STAIRCASE = 6;
 constexpr int TERRAIN_DOWN_STAIRCASE = 7;
-constexpr std::uint32_t race_flag1_guardian = 1u << 11;
 constexpr int LIST_MARGIN = 32;
 constexpr int MONSTER_SQUEEZE = 64;
 
@@ -443,7 +443,7 @@ void run_game(bool new_game)
         for (int d = 0; d < limits_record->dungeon_count; ++d) {
             for (const level_zone& zone : dungeon_defs[d].zones) {
                 if (zone.guardian > 0 && zone.guardian < limits_record->race_count)
-                    monster_defs[zone.guardian].flags1 |= race_flag1_guardian;
+                    monster_defs[zone.guardian].flags1 |= RF1_GUARDIAN;
             }
         }
     }

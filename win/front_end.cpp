@@ -536,20 +536,16 @@ void start_from_command_line(const char* command_line)
     require_file(path.c_str());
     game_started = true;
     refresh_terminal();
-    // The game of this savefile runs here (run_game for an existing
-    // character) once the game loop is part of the program; the program
-    // ends when it returns.
-    quit_program(nullptr);
+    // Without a savefile reader the game starts a new character.
+    run_game(false);
 }
 
 void begin_game(bool new_character)
 {
     game_started = true;
     flush_terminal_keys();
-    // A saved character needs the savefile reader, which the game does not
-    // have yet: only a new game runs.
-    if (new_character) run_game(true);
-    quit_program(nullptr);
+    // Without a savefile reader an opened savefile starts a new character.
+    run_game(new_character);
 }
 
 int warn_before_init(const char* text)
