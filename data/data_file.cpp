@@ -20,7 +20,7 @@ int data_record_index = -1;
 namespace {
 
 // Room kept after a string so that a pool is never filled to its last byte.
-constexpr std::size_t pool_margin = 8;
+constexpr std::size_t POOL_MARGIN = 8;
 
 bool is_blank(char c)
 {
@@ -52,7 +52,7 @@ bool scan_one_number(const char** cursor, long* value)
 
 bool pool_has_room(std::uint32_t used, std::size_t length, std::uint32_t capacity)
 {
-    return used + length + pool_margin <= capacity;
+    return used + length + POOL_MARGIN <= capacity;
 }
 
 // A new string at used + 1; used ends at its terminating zero.
@@ -246,7 +246,8 @@ data_file_error enter_data_record(data_file_header* header, long index)
     return data_error_none;
 }
 
-data_file_error begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset)
+data_file_error begin_indexed_record(char* line, data_file_header* header,
+                                     std::uint32_t* name_offset)
 {
     char* index_text = line + 2;
     char* name = cut_data_field(index_text);
@@ -260,7 +261,8 @@ data_file_error begin_indexed_record(char* line, data_file_header* header, std::
     return data_error_none;
 }
 
-data_file_error check_record_line(const char* line, const char* letters, const data_file_header* header)
+data_file_error check_record_line(const char* line, const char* letters,
+                                  const data_file_header* header)
 {
     if (line[0] == '\0' || std::strchr(letters, line[0]) == nullptr)
         return data_error_undefined_line;

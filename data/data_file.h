@@ -123,7 +123,8 @@ Record* current_record_as(const data_file_header* header)
 // appends the name (data_error_out_of_memory).  The name's offset goes to
 // *name_offset.  data_error_syntax for a missing ":" after the index, a bad
 // index or an empty name.
-data_file_error begin_indexed_record(char* line, data_file_header* header, std::uint32_t* name_offset);
+data_file_error begin_indexed_record(char* line, data_file_header* header,
+                                     std::uint32_t* name_offset);
 
 // begin_indexed_record for a record with a name and a display name: both
 // take the name (a J line may replace the display name), and *record is the
@@ -142,7 +143,8 @@ data_file_error begin_named_record(char* line, data_file_header* header, Record*
 // A line that belongs to the current record, its letter one of letters: 0,
 // data_error_undefined_line for any other letter (the empty line too), or
 // data_error_no_record before the file's first record line.
-data_file_error check_record_line(const char* line, const char* letters, const data_file_header* header);
+data_file_error check_record_line(const char* line, const char* letters,
+                                  const data_file_header* header);
 
 // Makes data_record_index + 1 the current record (records without an index
 // in the text): 0 or data_error_too_many_entries.

@@ -48,7 +48,7 @@ const limits_letter limits_letters[] = {
 };
 
 // Artifact numbers are stored in single bytes of items and savefiles.
-constexpr long artifact_count_limit = 255;
+constexpr long ARTIFACT_COUNT_LIMIT = 255;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ int parse_limits_line(char* line, data_file_header* header)
         if (value < 0 || value > 0xFFFFFFFFL) return data_error_out_of_range;
         if (auto code = store_data_number(&(limits->*found->pool_size), value)) return code;
     } else {
-        long limit = found->count == &limits_def::artifact_count ? artifact_count_limit : 0xFFFF;
+        long limit = found->count == &limits_def::artifact_count ? ARTIFACT_COUNT_LIMIT : 0xFFFF;
         if (value < 0 || value > limit) return data_error_out_of_range;
         if (auto code = store_data_number(&(limits->*found->count), value)) return code;
     }

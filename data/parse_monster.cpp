@@ -34,9 +34,9 @@ constexpr std::uint32_t body_bits(std::initializer_list<int> bits)
     return word;
 }
 
-constexpr std::uint8_t claw_method = 5;
-constexpr std::uint8_t spore_method = 19;
-constexpr std::uint8_t shoot_method = 26;
+constexpr std::uint8_t CLAW_METHOD = 5;
+constexpr std::uint8_t SPORE_METHOD = 19;
+constexpr std::uint8_t SHOOT_METHOD = 26;
 
 }  // namespace
 
@@ -157,9 +157,9 @@ int read_monster_blow(char* text, monster_def* race)
     if (auto code = store_data_number(&blow->effect, effect)) return code;
     if (auto code = store_data_number(&blow->dice, dice)) return code;
     if (auto code = store_data_number(&blow->sides, sides)) return code;
-    if (method == claw_method) race->body_flags |= claw_body_flag;
-    if (method == spore_method) race->body_flags |= spore_body_flag;
-    if (method == shoot_method) race->body_flags |= shoot_body_flag;
+    if (method == CLAW_METHOD) race->body_flags |= claw_body_flag;
+    if (method == SPORE_METHOD) race->body_flags |= spore_body_flag;
+    if (method == SHOOT_METHOD) race->body_flags |= shoot_body_flag;
     return 0;
 }
 

@@ -56,18 +56,18 @@ const char* const spell_parameter_keywords[spell_parameter_count] = {
 namespace {
 
 // Actions whose value names something that later code looks up by number.
-constexpr int action_brand_weapon = 4;
-constexpr int action_brand_ammo = 7;
-constexpr int action_ward_trap = 9;       // a terrain
-constexpr int action_summon_race = 11;    // a race, as CREATE_RACE
-constexpr int action_create_race = 12;
-constexpr int action_first_conjured = 16; // 16 to 36: an object kind
-constexpr long power_family_count = 15;   // brand families 0 to 14
+constexpr int ACTION_BRAND_WEAPON = 4;
+constexpr int ACTION_BRAND_AMMO = 7;
+constexpr int ACTION_WARD_TRAP = 9;       // a terrain
+constexpr int ACTION_SUMMON_RACE = 11;    // a race, as CREATE_RACE
+constexpr int ACTION_CREATE_RACE = 12;
+constexpr int ACTION_FIRST_CONJURED = 16; // 16 to 36: an object kind
+constexpr long POWER_FAMILY_COUNT = 15;   // brand families 0 to 14
 
 // Rune stones list their spells by place modulo 20; every other item puts
 // the spell at entry place - 1 of a 26-entry list.
-constexpr long rune_stone_tval = 93;
-constexpr long item_list_places = 26;
+constexpr long RUNE_STONE_TVAL = 93;
+constexpr long ITEM_LIST_PLACES = 26;
 
 int read_spell_carrier(char* text, spell_def* spell)
 {
@@ -82,8 +82,8 @@ int read_spell_carrier(char* text, spell_def* spell)
 
     long values[3];
     if (scan_data_numbers(text, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
-    if (values[0] != 0 && values[0] != rune_stone_tval &&
-        (values[2] < 1 || values[2] > item_list_places))
+    if (values[0] != 0 && values[0] != RUNE_STONE_TVAL &&
+        (values[2] < 1 || values[2] > ITEM_LIST_PLACES))
         return data_error_out_of_range;
     if (auto code = store_data_number(&carrier->tval, values[0])) return code;
     if (auto code = store_data_number(&carrier->sval, values[1])) return code;
@@ -115,13 +115,13 @@ int read_spell_caster(const char* text, spell_def* spell)
 int check_action_value(int action, long value)
 {
     if (auto code = check_data_index(value, 0x10000)) return code;
-    if (action >= action_brand_weapon && action <= action_brand_ammo)
-        return check_data_index(value, power_family_count);
-    if (action == action_ward_trap)
+    if (action >= ACTION_BRAND_WEAPON && action <= ACTION_BRAND_AMMO)
+        return check_data_index(value, POWER_FAMILY_COUNT);
+    if (action == ACTION_WARD_TRAP)
         return check_data_index(value, limits_count(&limits_def::terrain_count));
-    if (action == action_summon_race || action == action_create_race)
+    if (action == ACTION_SUMMON_RACE || action == ACTION_CREATE_RACE)
         return check_data_index(value, limits_count(&limits_def::race_count));
-    if (action >= action_first_conjured)
+    if (action >= ACTION_FIRST_CONJURED)
         return check_data_index(value, limits_count(&limits_def::kind_count));
     return 0;
 }

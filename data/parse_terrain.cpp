@@ -42,8 +42,8 @@ const char* const terrain_flag_keywords[3][32] = {
 namespace {
 
 // Allocation tables count levels in 128 slots.
-constexpr long allocation_levels = 128;
-constexpr std::uint8_t first_monster_spell = 96;
+constexpr long ALLOCATION_LEVELS = 128;
+constexpr std::uint8_t FIRST_MONSTER_SPELL = 96;
 
 int read_terrain_number(const char* text, long limit, std::uint16_t* field)
 {
@@ -131,7 +131,7 @@ int read_terrain_trap(char* text, terrain_def* terrain)
 int read_terrain_spell(const char* name, terrain_def* terrain)
 {
     if (name[0] == '\0') return data_error_syntax;
-    std::uint8_t spell = first_monster_spell;
+    std::uint8_t spell = FIRST_MONSTER_SPELL;
     if (!add_list_keyword_index(monster_spell_keywords, &spell, name)) {
         show_message_format("Unknown feature spell '%s'.", name);
         return data_error_bad_flag;
@@ -181,7 +181,7 @@ int parse_terrain_line(char* line, data_file_header* header)
     case 'W': {
         long values[4];
         if (scan_data_numbers(rest, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
-        if (auto code = check_data_index(values[0], allocation_levels)) return code;
+        if (auto code = check_data_index(values[0], ALLOCATION_LEVELS)) return code;
         if (auto code = check_data_index(values[3], terrain_count)) return code;
         if (auto code = store_data_number(&terrain->level, values[0])) return code;
         if (auto code = store_data_number(&terrain->rarity, values[1])) return code;

@@ -28,11 +28,11 @@ struct room_block_area {
     int rows;
     int columns;
 };
-constexpr int grids_per_block = 11;
+constexpr int GRIDS_PER_BLOCK = 11;
 constexpr room_block_area room_type_areas[] = {
     {1, 1}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {2, 3}, {4, 6},
 };
-constexpr long last_room_type = sizeof(room_type_areas) / sizeof(room_type_areas[0]) - 1;
+constexpr long LAST_ROOM_TYPE = sizeof(room_type_areas) / sizeof(room_type_areas[0]) - 1;
 
 // The current record's map rows so far; reset by each record header.
 int map_rows_read;
@@ -84,9 +84,9 @@ int parse_vault_line(char* line, data_file_header* header)
         long values[4];
         if (scan_data_numbers(line + 2, "%d:%d:%d:%d", values, 4) != 4) return data_error_syntax;
         long type = values[0], rating = values[1], rows = values[2], columns = values[3];
-        if (type < 0 || type > last_room_type) return data_error_out_of_range;
+        if (type < 0 || type > LAST_ROOM_TYPE) return data_error_out_of_range;
         const room_block_area& area = room_type_areas[type];
-        if (rows > area.rows * grids_per_block || columns > area.columns * grids_per_block)
+        if (rows > area.rows * GRIDS_PER_BLOCK || columns > area.columns * GRIDS_PER_BLOCK)
             return data_error_map_too_large;
         if (rating < 0 || rating > 255 || rows < 0 || columns < 0) return data_error_out_of_range;
         if (auto code = store_data_number(&vault->type, type)) return code;

@@ -68,11 +68,11 @@ const char* const sub_titles[terminal_window_count] = {
 };
 
 // Settings read from the INI file stay within what a window can show.
-constexpr int tile_size_max = 255;
-constexpr int font_size_max = 255;
-constexpr int font_weight_max = 1000;
-constexpr int main_columns_min = 80;
-constexpr int main_rows_min = 24;
+constexpr int TILE_SIZE_MAX = 255;
+constexpr int FONT_SIZE_MAX = 255;
+constexpr int FONT_WEIGHT_MAX = 1000;
+constexpr int MAIN_COLUMNS_MIN = 80;
+constexpr int MAIN_ROWS_MIN = 24;
 
 // Set once cleaning up has begun, so that a failure inside it cannot start
 // it again.
@@ -321,11 +321,11 @@ void load_window_settings(term_window* window, const char* section)
 
     window->bizarre = read_ini_number(ini, section, "Bizarre", 1) != 0;
     font_request& request = window->font_description;
-    request.width = std::clamp(read_ini_number(ini, section, "FontWid", 0), 0, font_size_max);
-    request.height = std::clamp(read_ini_number(ini, section, "FontHgt", 15), -font_size_max, font_size_max);
-    request.weight = std::clamp(read_ini_number(ini, section, "FontWgt", 0), 0, font_weight_max);
-    window->tile_width = std::clamp(read_ini_number(ini, section, "TileWid", 8), 1, tile_size_max);
-    window->tile_height = std::clamp(read_ini_number(ini, section, "TileHgt", 15), 1, tile_size_max);
+    request.width = std::clamp(read_ini_number(ini, section, "FontWid", 0), 0, FONT_SIZE_MAX);
+    request.height = std::clamp(read_ini_number(ini, section, "FontHgt", 15), -FONT_SIZE_MAX, FONT_SIZE_MAX);
+    request.weight = std::clamp(read_ini_number(ini, section, "FontWgt", 0), 0, FONT_WEIGHT_MAX);
+    window->tile_width = std::clamp(read_ini_number(ini, section, "TileWid", 8), 1, TILE_SIZE_MAX);
+    window->tile_height = std::clamp(read_ini_number(ini, section, "TileHgt", 15), 1, TILE_SIZE_MAX);
     window->columns = static_cast<std::uint8_t>(
         std::clamp(read_ini_number(ini, section, "NumCols", window->columns), 1, 255));
     window->rows = static_cast<std::uint8_t>(
@@ -353,8 +353,8 @@ void load_all_settings()
     settings_in_use = nullptr;
 
     term_window& main = term_windows[main_window_index];
-    if (main.columns < main_columns_min) main.columns = main_columns_min;
-    if (main.rows < main_rows_min) main.rows = main_rows_min;
+    if (main.columns < MAIN_COLUMNS_MIN) main.columns = MAIN_COLUMNS_MIN;
+    if (main.rows < MAIN_ROWS_MIN) main.rows = MAIN_ROWS_MIN;
 }
 
 void save_window_settings(term_window* window, const char* section)
@@ -437,7 +437,7 @@ void compute_window_size(term_window* window)
     if (window->columns < 1) window->columns = 1;
     if (window->rows < 1) window->rows = 1;
     bool main = window_index(window) == main_window_index;
-    fit_window_to_display(window, main ? main_columns_min : 1, main ? main_rows_min : 1);
+    fit_window_to_display(window, main ? MAIN_COLUMNS_MIN : 1, main ? MAIN_ROWS_MIN : 1);
     window->outer_width = window->columns * window->tile_width + window->border_left +
                           window->border_right;
     window->outer_height = window->rows * window->tile_height + window->border_top +
@@ -454,8 +454,8 @@ void compute_window_size(term_window* window)
         // The main window never gets smaller than 80 by 24 cells.
         set_platform_minimum_size(
             window,
-            main_columns_min * window->tile_width + window->border_left + window->border_right + 1,
-            main_rows_min * window->tile_height + window->border_top + window->border_bottom + 1);
+            MAIN_COLUMNS_MIN * window->tile_width + window->border_left + window->border_right + 1,
+            MAIN_ROWS_MIN * window->tile_height + window->border_top + window->border_bottom + 1);
     }
 }
 
