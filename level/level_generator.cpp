@@ -22,7 +22,9 @@
 #include "level/town_builder.h"
 #include "level/tunnels_lakes_veins.h"
 #include "level/vaults.h"
+#include "monsters/monster_creation.h"
 #include "monsters/monster_record.h"
+#include "monsters/race_allocation.h"
 #include "monsters/monster_terrain.h"
 #include "monsters/race_flags.h"
 #include "data/monster_defs.h"
@@ -414,14 +416,13 @@ bool find_quest_and_guardian_grids(const level_zone& zone, int depth)
             const monster_def& def = monster_defs[race];
             if (!(def.flags1 & RF1_QUESTOR) || def.level != depth || def.alive != 0) continue;
             if (!find_monster_start_grid(race, false, &y, &x)) return false;
-            // The quest monster, asleep with its company, comes with monster
-            // creation.
+            create_monster_with_company(y, x, race, true, true);
         }
         return true;
     }
     if (zone.guardian > 0 && zone.guardian < race_count && monster_defs[zone.guardian].alive == 0) {
         if (!find_monster_start_grid(zone.guardian, true, &y, &x)) return false;
-        // The guardian, asleep with its company, comes with monster creation.
+        create_monster_with_company(y, x, zone.guardian, true, true);
     }
     return true;
 }
@@ -593,9 +594,10 @@ bool build_dungeon_level()
     // a player who starts there could never take the stairs.
     if (furnished && !player_can_reach_staircase()) return false;
 
-    // The sleeping monsters of the level (15 + 1d8 - 1 + k of them) come with
-    // monster creation.
-    (void)k;
+    set_race_filter(race_allowed_in_dungeon);
+    const int sleepers = 15 + static_cast<int>(random_below(8)) + k;
+    for (int i = 0; i < sleepers; i++) create_distant_monster(0, true);
+    set_race_filter(nullptr);
 
     if (furnished) {
         scatter_terrain(SCATTER_IN_ROOMS, SCATTER_OBJECT, random_normal(9, 3));

@@ -1,5 +1,8 @@
 #include "level/room_builders.h"
 
+#include <utility>
+
+#include "data/monster_defs.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "level/generation_work.h"
@@ -10,6 +13,11 @@
 #include "level/terrain_flags.h"
 #include "level/terrain_placement.h"
 #include "level/tunnels_lakes_veins.h"
+#include "level/projection_paths.h"
+#include "monsters/monster_creation.h"
+#include "monsters/race_allocation.h"
+#include "monsters/race_flags.h"
+#include "support/message_line.h"
 #include "screens/option_table.h"
 #include "support/random.h"
 
@@ -98,19 +106,107 @@ monster_room_kind room_kind(const char* name, int kind, int rating, const char* 
                             int race_flag = 0, std::uint32_t breaths = 0)
 {
     monster_room_kind result{name, kind, rating, {}, race_flag, breaths};
-    for (int i = 0; i < 3 && symbols[i] != '\0'; i++) result.symbols[i] = symbols[i];
+    for (int i = 0; i < 4 && symbols[i] != '\0'; i++) result.symbols[i] = symbols[i];
     return result;
 }
 
-// What stays of a nest or pit until races can be drawn for it: the frame,
-// the secret entrance and the room's kind.  Drawing the races (64 for a nest,
-// 16 for a pit, at depth + 10 under the kind's filter), the rating, the
-// special-level mark and the monsters themselves come with monster creation.
-void build_monster_room(const monster_room_kind& kind)
+// The kind whose races a nest or pit is drawing.
+monster_room_kind drawing_kind{};
+
+bool has_race_flag(const monster_def& race, int flag_number)
+{
+    if (flag_number < 1 || flag_number > 128) return true;
+    const std::uint32_t words[4] = {race.flags1, race.flags2, race.flags3, race.spells1};
+    const int bit = flag_number - 1;
+    return (words[bit / 32] & (1u << (bit % 32))) != 0;
+}
+
+bool fits_drawing_kind(int race)
+{
+    if (monster_defs == nullptr || race <= 0 || race >= limits_record->race_count) return false;
+    const monster_def& def = monster_defs[race];
+    if (def.flags1 & RF1_UNIQUE) return false;
+    if (drawing_kind.symbols[0] != '\0') {
+        bool listed = false;
+        for (int i = 0; i < 4 && drawing_kind.symbols[i] != '\0'; i++)
+            listed |= def.default_symbol == static_cast<std::uint8_t>(drawing_kind.symbols[i]);
+        if (!listed) return false;
+    }
+    if (drawing_kind.race_flag != 0 && !has_race_flag(def, drawing_kind.race_flag)) return false;
+    return drawing_kind.breath_set == 0 || def.spells1 == drawing_kind.breath_set;
+}
+
+void fill_nest(int y, int x, const int (&races)[64])
+{
+    for (int ty = y - 2; ty <= y + 2; ty++) {
+        for (int tx = x - 9; tx <= x + 9; tx++) create_monster_with_company(ty, tx, races[draw(64)], false, false);
+    }
+}
+
+void fill_pit(int y, int x, int (&races)[64])
+{
+    auto level_of = [](int race) { return static_cast<int>(monster_defs[race].level); };
+    for (int pass = 0; pass < 15; pass++) {
+        for (int i = 0; i < 15; i++) {
+            if (level_of(races[i]) > level_of(races[i + 1])) std::swap(races[i], races[i + 1]);
+        }
+    }
+    int w[8];
+    for (int i = 0; i < 8; i++) w[i] = races[2 * i];
+    auto put = [](int ty, int tx, int race) { create_monster_with_company(ty, tx, race, false, false); };
+    for (int tx = x - 9; tx <= x + 9; tx++) {
+        put(y - 2, tx, w[0]);
+        put(y + 2, tx, w[0]);
+    }
+    for (int ty = y - 1; ty <= y + 1; ty++) {
+        put(ty, x - 9, w[0]);
+        put(ty, x + 9, w[0]);
+        for (int d : {7, 8}) put(ty, x - d, w[1]), put(ty, x + d, w[1]);
+        for (int d : {5, 6}) put(ty, x - d, w[2]), put(ty, x + d, w[2]);
+        for (int d : {3, 4}) put(ty, x - d, w[3]), put(ty, x + d, w[3]);
+        put(ty, x - 2, w[4]);
+        put(ty, x + 2, w[4]);
+    }
+    for (int ty : {y - 1, y + 1}) {
+        for (int tx = x - 1; tx <= x + 1; tx++) put(ty, tx, w[5]);
+    }
+    put(y, x - 1, w[6]);
+    put(y, x + 1, w[6]);
+    put(y, x, w[7]);
+}
+
+// The kind's races drawn at depth + 10 under its filter, then the rating,
+// the special-level mark and the monsters.  A draw that finds no race
+// leaves the walls empty.
+void build_monster_room(int y, int x, const monster_room_kind& kind, bool nest)
 {
     level_room& room = current_room();
     room.kind = static_cast<std::uint8_t>(kind.room_kind);
     room.flags = 0;
+
+    const int depth = player.depth;
+    const int count = nest ? 64 : 16;
+    int races[64] = {};
+    drawing_kind = kind;
+    set_race_filter(fits_drawing_kind);
+    for (int i = 0; i < count; i++) {
+        races[i] = pick_race_for_level(depth + 10);
+        if (races[i] == 0) {
+            set_race_filter(nullptr);
+            return;
+        }
+    }
+    set_race_filter(nullptr);
+
+    if (player_options.options[OPT_cheat_room])
+        show_message_format(nest ? "Monster nest (%s)" : "Monster pit (%s)", kind.name);
+    if (kind.rating > 0) level_rating = static_cast<std::int16_t>(level_rating + kind.rating);
+    if (depth <= 40 && draw(depth * depth + 1) < 299) special_level_flag = true;
+    if (nest) {
+        fill_nest(y, x, races);
+    } else {
+        fill_pit(y, x, races);
+    }
 }
 
 }  // namespace
@@ -271,8 +367,8 @@ void build_cross_room(int y, int x)
     case 2:
         outline_rect_terrain(y - 1, x - 1, y + 1, x + 1, TERRAIN_INNER_WALL);
         random_side_middle_terrain(y - 1, x - 1, y + 1, x + 1, TERRAIN_SECRET_DOOR);
-        // The object at the centre and the 3 + 1d2 - 1 monsters around it come
-        // with object and monster creation.
+        // The object at the centre comes with object creation.
+        place_room_monsters(y, x, 3 + draw(2));
         place_room_trap_markers(y, x, 4, 4, 2 + draw(3));
         break;
     case 3:
@@ -307,17 +403,18 @@ void build_inner_room(int y, int x)
     const bool lit = roll_room_lit();
     build_walled_frame(y, x, lit);
 
-    // The monsters, objects and treasure of each layout come with monster
-    // and object creation; only their terrain is built here.
+    // The objects and treasure of each layout come with object creation.
     switch (draw(5)) {
     case 0:
         inner_wall_entrance(y, x);
+        place_room_monsters(y, x, 1);
         break;
     case 1: {
         inner_wall_entrance(y, x);
         outline_rect_terrain(y - 1, x - 1, y + 1, x + 1, TERRAIN_INNER_WALL);
         const int door = TERRAIN_INNERMOST_DOOR + draw(7);
         random_side_middle_terrain(y - 1, x - 1, y + 1, x + 1, door);
+        place_room_monsters(y, x, 3 + draw(3));
         if (draw(100) >= 80) place_stairs_by_depth(y, x);
         place_room_trap_markers(y, x, 4, 10, 3 + draw(3));
         break;
@@ -341,6 +438,8 @@ void build_inner_room(int y, int x)
             set_terrain_at(left_row, x - 3, TERRAIN_SECRET_DOOR);
             const int right_row = y - 1 + 2 * draw(2);
             set_terrain_at(right_row, x + 3, TERRAIN_SECRET_DOOR);
+            place_room_monsters(y, x - 2, 1 + draw(2));
+            place_room_monsters(y, x + 2, 1 + draw(2));
         }
         break;
     case 3:
@@ -350,6 +449,8 @@ void build_inner_room(int y, int x)
                 if ((cy + cx) % 2 != 0) set_terrain_at(cy, cx, TERRAIN_INNER_WALL);
             }
         }
+        place_room_monsters(y, x - 5, 1 + draw(3));
+        place_room_monsters(y, x + 5, 1 + draw(3));
         place_room_trap_markers(y, x - 3, 2, 8, 1 + draw(3));
         place_room_trap_markers(y, x + 3, 2, 8, 1 + draw(3));
         break;
@@ -368,11 +469,33 @@ void build_inner_room(int y, int x)
             set_terrain_at(y + 3, x - m, TERRAIN_SECRET_DOOR);
             set_terrain_at(y + 3, x + m, TERRAIN_SECRET_DOOR);
         }
+        place_room_monsters(y + 1, x - 4, 1 + draw(4));
+        place_room_monsters(y + 1, x + 4, 1 + draw(4));
+        place_room_monsters(y - 1, x - 4, 1 + draw(4));
+        place_room_monsters(y - 1, x + 4, 1 + draw(4));
         break;
     }
     level_room& room = current_room();
     room.kind = ROOM_KIND_INNER;
     room.flags = 0;
+}
+
+void place_room_monsters(int y, int x, int count)
+{
+    int placed = 0;
+    while (placed < count) {
+        for (int attempt = 0; attempt < 9; attempt++) {
+            int ty = 0;
+            int tx = 0;
+            if (!pick_scatter_grid(&ty, &tx, y, x, 1)) continue;
+            if (!terrain_has(grid_terrain[ty][tx], TF_PLACE) || grid_monster[ty][tx] != 0) continue;
+            monster_generation_depth += 2;
+            create_random_monster(ty, tx, true, true);
+            monster_generation_depth -= 2;
+            if (++placed >= count) break;
+        }
+        placed++;
+    }
 }
 
 monster_room_kind choose_nest_kind(int depth)
@@ -407,12 +530,12 @@ void build_monster_nest(int y, int x)
 {
     build_walled_frame(y, x, false);
     inner_wall_entrance(y, x);
-    build_monster_room(choose_nest_kind(player.depth));
+    build_monster_room(y, x, choose_nest_kind(player.depth), true);
 }
 
 void build_monster_pit(int y, int x)
 {
     build_walled_frame(y, x, false);
     inner_wall_entrance(y, x);
-    build_monster_room(choose_pit_kind(player.depth));
+    build_monster_room(y, x, choose_pit_kind(player.depth), false);
 }

@@ -45,12 +45,16 @@ void random_side_middle_terrain(int y1, int x1, int y2, int x2, int terrain);
 void place_room_trap_marker(int y, int x, int dy, int dx);
 void place_room_trap_markers(int y, int x, int dy, int dx, int count);
 
+// `count` passes of up to nine tries at a free grid beside (y, x) for a
+// sleeping random monster with its company, two levels deeper.
+void place_room_monsters(int y, int x, int count);
+
 // The kinds a nest or a pit can be, as drawn for the depth.
 struct monster_room_kind {
     const char* name;
     int room_kind;  // level_room kind
     int rating;     // added to the level rating once the races are drawn
-    char symbols[4];           // race symbols the kind admits; empty: any
+    char symbols[5];           // race symbols the kind admits; empty: any
     int race_flag;             // monster flag number + 1 the races need; 0 none
     std::uint32_t breath_set;  // dragons: spell word 1 must equal it exactly
 };

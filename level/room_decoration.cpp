@@ -1,3 +1,4 @@
+#include "data/monster_defs.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "level/generation_work.h"
@@ -8,6 +9,7 @@
 #include "level/room_builders.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
+#include "monsters/race_allocation.h"
 #include "screens/option_table.h"
 #include "support/random.h"
 
@@ -42,6 +44,23 @@ bool can_take_scattered_terrain(int y, int x)
         return false;
     }
     return grid_monster[y][x] == 0;
+}
+
+// The symbol and flag number + 1 of the part whose monsters are placed.
+int placing_symbol = 0;
+int placing_flag = 0;
+
+bool fits_room_part(int race)
+{
+    if (monster_defs == nullptr || race <= 0 || race >= limits_record->race_count) return false;
+    const monster_def& def = monster_defs[race];
+    if (placing_symbol != 0 && def.default_symbol != placing_symbol) return false;
+    if (placing_flag >= 1 && placing_flag <= 128) {
+        const std::uint32_t words[4] = {def.flags1, def.flags2, def.flags3, def.spells1};
+        const int bit = placing_flag - 1;
+        if (!(words[bit / 32] & (1u << (bit % 32)))) return false;
+    }
+    return true;
 }
 
 // Scatters a part's terrain near the room's centre.
@@ -89,11 +108,17 @@ void decorate_room_by_description(int y, int x)
     if (player_options.options[OPT_variant_room_info]) {
         for (int i = 0; i < parts; i++) {
             const room_def& part = room_defs[room.parts[i]];
-            // Monsters of a named flag or symbol (3 + 1d2 - 1 of them) and
-            // objects or gold of a named class (3 + 1d4 - 1) come with
-            // monster and object creation.
+            if (part.place_monster_flag != 0 || part.place_monster_symbol != 0) {
+                placing_symbol = part.place_monster_symbol;
+                placing_flag = part.place_monster_flag;
+                set_race_filter(fits_room_part);
+                place_room_monsters(y, x, 3 + static_cast<int>(random_below(2)));
+            }
+            // Objects or gold of a named class (3 + 1d4 - 1) come with object
+            // creation.
             scatter_part_terrain(y, x, part.place_terrain);
         }
     }
     room.kind = ROOM_KIND_PARTS;
+    set_race_filter(nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/allocation_tables.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,8 +187,12 @@ TEST_F(LevelGenerator, FeelingFollowsTheRatingSteps)
 
 TEST_F(LevelGenerator, FeelingIsWithheldSoonAfterTheLastLevel)
 {
+    // Without monster races nothing at depth 3 rates a level.
+    const std::int16_t races = race_allocation_count;
+    race_allocation_count = 0;
     generate_seeded_level(77, 0, 3);
-    EXPECT_EQ(level_feeling, 10);  // nothing at depth 3 rates a level
+    race_allocation_count = races;
+    EXPECT_EQ(level_feeling, 10);
     EXPECT_TRUE(level_ready);
     EXPECT_EQ(level_start_turn, game_turn);
 
@@ -212,9 +218,13 @@ TEST_F(LevelGenerator, AutoScumRebuildsDullLevelsAHundredTimesAtMost)
         }
         return count;
     };
-    // At depth 3 every level is dull: a hundred retries, then it is kept.
+    // At depth 3 without monster races every level is dull: a hundred
+    // retries, then it is kept.
+    const std::int16_t races = race_allocation_count;
+    race_allocation_count = 0;
     player_options.options[OPT_auto_scum] = 1;
     generate_seeded_level(5, 0, 3);
+    race_allocation_count = races;
     EXPECT_TRUE(level_ready);
     EXPECT_EQ(restarts(), 100);
 

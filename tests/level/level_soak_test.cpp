@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/monster_defs.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "level/dungeon_zones.h"
@@ -23,6 +24,8 @@
 #include "level/terrain_placement.h"
 #include "level/tunnels_lakes_veins.h"
 #include "level/dynamic_grids.h"
+#include "monsters/monster_record.h"
+#include "monsters/race_flags.h"
 #include "screens/option_table.h"
 
 namespace {
@@ -136,6 +139,33 @@ std::vector<std::string> broken_invariants(int location, int depth)
         broken.push_back("no staircase reachable from the player");
     }
 
+    // Monsters and grids name each other; the live counts match the list.
+    std::vector<int> alive(limits_record->race_count, 0);
+    int live = 0, breeders = 0;
+    for (int i = 1; i < monster_list_top; i++) {
+        const monster& m = monster_list[i];
+        if (m.race == 0) continue;
+        live++;
+        alive[m.race]++;
+        breeders += (monster_defs[m.race].flags2 & RF2_MULTIPLY) != 0;
+        if (!is_level_grid(m.y, m.x) || grid_monster[m.y][m.x] != i) broken.push_back(at("monster off its grid", m.y, m.x));
+        if (m.max_hp < 1 || m.hp != m.max_hp) broken.push_back(at("monster hit points out of bounds", m.y, m.x));
+    }
+    for (int y = 0; y < LEVEL_HEIGHT; y++) {
+        for (int x = 0; x < LEVEL_WIDTH; x++) {
+            const int index = grid_monster[y][x];
+            if (index > 0 && (index >= monster_list_top || monster_list[index].race == 0 ||
+                              monster_list[index].y != y || monster_list[index].x != x)) {
+                broken.push_back(at("grid names a monster elsewhere", y, x));
+            }
+        }
+    }
+    if (live != monster_count) broken.push_back("monster count differs from the list");
+    if (breeders != breeder_count) broken.push_back("breeder count differs from the list");
+    for (int race = 1; race < limits_record->race_count; race++) {
+        if (alive[race] != monster_defs[race].alive) broken.push_back("alive count of race " + std::to_string(race));
+    }
+
     // The list is level-wide until it fills.
     if (dynamic_grids.size() < GRID_LIST_SIZE - 1) {
         std::set<grid_key> listed(dynamic_grid_list, dynamic_grid_list + dynamic_grid_count);
@@ -177,6 +207,7 @@ TEST_P(LevelSoak, EveryLevelKeepsTheInvariants)
             player_options.options[OPT_dungeon_align] = i % 4 < 2;
             generate_seeded_level(seed, SOAK_LOCATION, depth);
             expect_sound_level(seed, SOAK_LOCATION, depth);
+            EXPECT_GE(monster_count, 15) << "seed " << seed << " depth " << depth;
             if (HasFatalFailure()) return;
         }
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/monster_defs.h"
+#include "monsters/monster_record.h"
+
 #include <cstring>
 #include <vector>
 
@@ -37,6 +40,7 @@ protected:
         player.depth = static_cast<std::int16_t>(depth);
         seed_random(seed);
         random_state.quick_mode = 0;
+        clear_monster_list();
         reset_generation_work();
         clear_level_rooms();
         level_terrain_kinds = 0;
@@ -135,9 +139,28 @@ TEST_F(RoomBuilders, NestAndPitKeepTheirFrameAndOneSecretEntrance)
             EXPECT_EQ(entrances, 1);
             const int kind = level_rooms[1].kind;
             EXPECT_TRUE(kind == 2 || kind == 3 || kind == 5 || (kind >= 7 && kind <= 13)) << kind;
-            // Without races drawn, no rating and no special level.
-            EXPECT_EQ(level_rating, 0);
-            EXPECT_FALSE(special_level_flag);
+            // Its monsters stand awake in the inner room, alone (no
+            // company); with none drawn the level is not rated.
+            int inside = 0;
+            for (int i = 1; i < monster_list_top; i++) {
+                const monster& m = monster_list[i];
+                if (m.race == 0) continue;
+                EXPECT_LE(std::abs(m.y - CENTRE_Y), 2);
+                EXPECT_LE(std::abs(m.x - CENTRE_X), 9);
+                EXPECT_EQ(m.sleep, 0);
+                inside++;
+            }
+            if (inside == 0) {
+                EXPECT_EQ(level_rating, 0);
+            } else if (build == build_monster_pit) {
+                // The strongest race stands alone at the centre.
+                const int centre = grid_monster[CENTRE_Y][CENTRE_X];
+                ASSERT_GT(centre, 0);
+                for (int i = 1; i < monster_list_top; i++) {
+                    EXPECT_LE(monster_defs[monster_list[i].race].level,
+                              monster_defs[monster_list[centre].race].level);
+                }
+            }
         }
     }
 }
