@@ -11,6 +11,7 @@
 #include "level/room_descriptions.h"
 #include "monsters/monster_visibility.h"
 #include "player/bonus_calculation.h"
+#include "player/status_display.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/terminal.h"
@@ -89,14 +90,38 @@ void handle_redraw_flags()
 
     if (take_bit(word, REDRAW_MAP)) redraw_map_panel();
     if (take_bit(word, REDRAW_STATUS_PANEL)) {
-        // The panel draws every field it holds.
         word &= ~status_panel_fields;
+        show_main_status_panel();
     }
-    // The status display's fields join here; until they exist the bits are
-    // only settled, the sidebar-only ones too.
-    word &= ~status_panel_fields;
-    if (take_bit(word, REDRAW_STATUS_LINE)) word &= ~status_line_fields;
-    word &= ~status_line_fields;
+    // The sidebar-only fields draw nothing without the sidebar, and are
+    // cleared all the same.
+    if (take_bit(word, REDRAW_RACE)) show_race_lines();
+    if (take_bit(word, REDRAW_TITLE)) show_title_line();
+    if (take_bit(word, REDRAW_LEVEL)) show_level_field();
+    if (take_bit(word, REDRAW_EXPERIENCE)) show_experience_field();
+    if (take_bit(word, REDRAW_STATS)) {
+        for (int i = 0; i < STAT_COUNT; ++i) show_stat_line(i);
+    }
+    if (take_bit(word, REDRAW_ARMOUR)) show_armour_field();
+    if (take_bit(word, REDRAW_HIT_POINTS)) show_hit_points_field();
+    if (take_bit(word, REDRAW_MANA)) show_mana_field();
+    if (take_bit(word, REDRAW_GOLD)) show_gold_field();
+    if (take_bit(word, REDRAW_DEPTH)) show_depth_field();
+    if (take_bit(word, REDRAW_HEALTH_BAR)) show_monster_health_bar();
+    if (take_bit(word, REDRAW_STATUS_LINE)) {
+        word &= ~status_line_fields;
+        show_bottom_status_line();
+    }
+    if (take_bit(word, REDRAW_CUT)) show_cut_field();
+    if (take_bit(word, REDRAW_STUN)) show_stun_field();
+    if (take_bit(word, REDRAW_HUNGER)) show_hunger_field();
+    if (take_bit(word, REDRAW_BLIND)) show_blind_field();
+    if (take_bit(word, REDRAW_CONFUSED)) show_confused_field();
+    if (take_bit(word, REDRAW_AFRAID)) show_afraid_field();
+    if (take_bit(word, REDRAW_POISONED)) show_poisoned_field();
+    if (take_bit(word, REDRAW_STATE)) show_state_field();
+    if (take_bit(word, REDRAW_SPEED)) show_speed_field();
+    if (take_bit(word, REDRAW_STUDY)) show_study_field();
 }
 
 void handle_window_flags()
