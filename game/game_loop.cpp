@@ -32,6 +32,7 @@
 #include "player/movement_commands.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
+#include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
@@ -92,6 +93,14 @@ int trap_terrain_under_player()
     if (terrain_has(terrain, TF_BRIDGED) || terrain_has(terrain, TF_COVERED))
         terrain = terrain_defs[terrain].mimic;
     return terrain;
+}
+
+// A lost or resting turn wins back stamina, except in a filled grid.
+void recover_stamina(int amount)
+{
+    int terrain = grid_terrain[player.grid_y][player.grid_x];
+    if (!terrain_has(terrain, TF_FILLED))
+        set_stamina_level(player.stamina + amount - player.stamina_cost);
 }
 
 bool recovered_fully()
@@ -218,12 +227,15 @@ bool cheat_death()
         player.hit_points = player.max_hit_points;
         player.mana = player.max_mana;
         player.hit_point_fraction = player.mana_fraction = 0;
-        // The timed-effect setters would announce these; until they exist
-        // the counters are set plainly.
-        player.blind_timer = player.confusion_timer = player.poison_timer = 0;
-        player.fear_timer = player.paralysis_timer = player.hallucination_timer = 0;
-        player.stun_level = player.cut_level = 0;
-        player.satiation = 14999;
+        set_blind_timer(0);
+        set_confused_timer(0);
+        set_poisoned_timer(0);
+        set_afraid_timer(0);
+        set_paralysed_timer(0);
+        set_hallucination_timer(0);
+        set_stun_level(0);
+        set_cut_level(0);
+        set_food_level(14999);
         player.pending_update |= UPDATE_BONUSES;
         if (player.recall_timer) {
             show_message("張りつめた大気が流れ去った...");
@@ -272,11 +284,13 @@ void take_player_turn()
 
         if (player.paralysis_timer || player.stun_level >= 100) {
             player.command_energy = 100;
+            recover_stamina(30);
         } else if (player.rest_count != 0) {
             if (player.rest_count > 0) {
                 player.rest_count--;
                 player.pending_redraw |= REDRAW_STATE;
             }
+            recover_stamina(60);
             player.command_energy = 100;
         } else if (player.run_steps != 0) {
             advance_running(0);

@@ -13,6 +13,7 @@
 #include "player/direction_prompt.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
+#include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/prompts.h"
@@ -31,6 +32,15 @@ int mimic_at(int y, int x)
     if (!terrain_defs || !limits_record || terrain < 0 || terrain >= limits_record->terrain_count)
         return terrain;
     return terrain_defs[terrain].mimic;
+}
+
+int player_terrain();
+
+// Staying, searching and resting win back stamina, except in a filled grid.
+void recover_stamina(int amount)
+{
+    if (!terrain_has(player_terrain(), TF_FILLED))
+        set_stamina_level(player.stamina - player.stamina_cost + amount);
 }
 
 int player_terrain()
@@ -120,6 +130,7 @@ void stay_in_place(bool pickup)
     (void)pickup;  // the floor pile's pick-up joins here
     count_to_repetitions();
     player.command_energy = quick_move_energy();
+    recover_stamina(30);
     if (terrain_has(player_terrain(), TF_ENTER)) {
         interrupt_player(false);
         player.queued_command = '_';
@@ -141,6 +152,7 @@ void search_in_place()
 {
     count_to_repetitions();
     player.command_energy = 100;
+    recover_stamina(30);
 }
 
 void toggle_searching()
@@ -174,6 +186,7 @@ void rest_player()
         if (count == 0 || (count < 0 && answer[0] != '&' && answer[0] != '*')) return;
     }
     if (count > 9999) count = 9999;
+    recover_stamina(60);
     player.command_energy = 100;
     player.rest_count = static_cast<std::int16_t>(count);
     player.command_count = 0;

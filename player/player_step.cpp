@@ -10,6 +10,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
+#include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 
@@ -190,6 +191,8 @@ void step_player(int direction, bool jumping)
         player.command_key = option_on(OPT_always_pickup) ? 'g' : ',';
         player.command_repeat = 1;
         player.command_direction = 5;
+    } else if (!terrain_has(terrain, TF_FILLED)) {
+        set_stamina_level(player.stamina + 30 - player.stamina_cost);
     }
 
     // 11. A shop entrance.

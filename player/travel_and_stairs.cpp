@@ -12,6 +12,7 @@
 #include "level/level_grids.h"
 #include "level/terrain_flags.h"
 #include "objects/item_record.h"
+#include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/format.h"
 #include "support/key_input.h"
@@ -223,6 +224,7 @@ void travel_to_location()
     if (length < 4) show_message("旅は穏やかで快適だった。");
     else if (length < 7) show_message("旅は無事に終わった。");
     else show_message("旅は長くつらいものだった。");
+    set_food_level(player.satiation - 1000 * length);
     game_turn += 4000 * length;
 
     player.dungeon = static_cast<std::uint16_t>(destination);
