@@ -4,6 +4,7 @@
 #include "objects/item_world.h"
 #include "objects/object_flags.h"
 #include "player/bonus_calculation.h"
+#include "player/play_world.h"
 
 namespace {
 
@@ -56,4 +57,35 @@ TEST_F(BonusItemFlags, LightFromTheEquipmentIsLearned)
     EXPECT_EQ(player.light_radius, 3);  // 2 for its light, 1 for the ability
     EXPECT_EQ(light.has_flags[2], FLAG3_LITE);
 }
+TEST(BonusGloves, FreeActionOrDexterityGlovesDoNotEncumberACaster)
+{
+    play_world world;
+    world.set_up();
+    world.draw_level({"###", "#@#", "###"});
+    player.class_ = play_world::CASTER;
+    world.styles[0] = {play_world::CASTER, 1, 0, 10, {}};  // ICKY_HANDS
+    world.limits.style_count = 1;
+    object_def kinds[4]{};
+    kinds[1].tval = kinds[2].tval = kinds[3].tval = 31;
+    kinds[2].flags3 = FLAG3_FREE_ACT;
+    kinds[3].flags1 = FLAG1_DEX;
+    world.limits.kind_count = 4;
+    object_defs = kinds;
+    const struct {
+        int kind, pval;
+        bool encumbered;
+    } cases[] = {{1, 0, true}, {2, 0, false}, {3, 2, false}, {3, 0, true}};
+    for (const auto& c : cases) {
+        item& gloves = carried_items[INVEN_HANDS];
+        init_item_from_kind(gloves, c.kind);
+        gloves.pval = static_cast<std::int16_t>(c.pval);
+        recompute_derived_stats();
+        recompute_max_mana();
+        EXPECT_EQ(player.gloves_encumbered, c.encumbered) << c.kind << " " << c.pval;
+    }
+    zero_item(carried_items[INVEN_HANDS]);
+    object_defs = nullptr;
+    world.tear_down();
+}
+
 }  // namespace
