@@ -9,8 +9,12 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/terrain_flags.h"
+#include "monsters/monster_goals.h"
 #include "monsters/monster_names.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_steps.h"
+#include "monsters/monster_summoning.h"
 #include "monsters/monster_terrain.h"
 #include "monsters/monster_visibility.h"
 #include "monsters/race_flags.h"
@@ -183,7 +187,7 @@ void tick_monster_timers(int index, bool regenerate)
     if (creature.fear > 0) {
         const int reduction = static_cast<int>(random_below(race->level / 20 + 1)) + 1;
         if (count_down(creature.fear, reduction)) {
-            // Its ranges are recomputed here once movement goals exist.
+            set_monster_ranges(creature);
             if (creature.visible && creature.keep_distance != FLEEING) say_about(creature, "%^sは勇気を取り戻した。");
         }
     }
@@ -213,31 +217,82 @@ void run_monster_turn(int index)
 
     creature.marks &= static_cast<std::uint16_t>(~MARK_PUSHED);
     if (creature.sleep > 0) return;
-    // Its ranges are computed here (keep_distance 0) once movement goals
-    // exist.
+    if (creature.keep_distance == 0) set_monster_ranges(creature);
 
-    // Following scent waits for movement goals: until then no monster
-    // counts as able to follow it.
     const bool goal_set = creature.goal_y != 0 && creature.goal_x != 0;
     const bool goal_unset = creature.goal_y == 0 && creature.goal_x == 0;
+    const bool scent_here = scent_map[creature.y][creature.x] != 0;
     if (creature.marks & MARK_ACTIVE) {
-        if (creature.distance >= 25 && creature.distance > race->vision && goal_unset)
+        if (creature.distance >= 25 && creature.distance > race->vision && goal_unset &&
+            (!scent_here || !can_follow_scent(creature)))
             creature.marks &= static_cast<std::uint16_t>(~MARK_ACTIVE);
-    } else if (creature.distance <= race->vision || goal_set || (creature.marks & MARK_TOWN_WANDERER)) {
+    } else if (creature.distance <= race->vision || goal_set || (creature.marks & MARK_TOWN_WANDERER) ||
+               (scent_here && can_follow_scent(creature))) {
         creature.marks |= MARK_ACTIVE;
     }
     if (!(creature.marks & MARK_ACTIVE)) return;
 
     redraw_health_if_tracked(index);
 
-    // Breeding and spells come here with summoning and monster spells.
+    if ((race->flags2 & RF2_MULTIPLY) && breeder_count < 100) {
+        int crowd = 0;
+        for (int y = creature.y - 1; y <= creature.y + 1; y++) {
+            for (int x = creature.x - 1; x <= creature.x + 1; x++) {
+                if (is_level_grid(y, x) && grid_monster[y][x] > 0) crowd++;
+            }
+        }
+        if (crowd < 4 && random_below(8 * crowd) == 0 && breed_monster(index)) {
+            if (monster_list[index].visible) learn_race_flags(creature.race, LORE_FLAGS2, RF2_MULTIPLY);
+            return;
+        }
+    }
 
+    // Spells come here with monster spells.
+
+    bool random_move = false;
     const std::uint32_t random_flags = race->flags1 & (RF1_RAND_25 | RF1_RAND_50);
     if (random_flags != 0 && creature.distance > 1) {
         const std::uint32_t chance = ((random_flags & RF1_RAND_25) ? 25 : 0) + ((random_flags & RF1_RAND_50) ? 50 : 0);
-        if (random_below(100) < chance && creature.visible) learn_race_flags(creature.race, LORE_FLAGS1, random_flags);
+        if (random_below(100) < chance) {
+            random_move = true;
+            if (creature.visible) learn_race_flags(creature.race, LORE_FLAGS1, random_flags);
+        }
     }
 
-    // The town wanderer's destination, the target grid and the step itself
-    // come with monster movement.
+    const bool wanderer = creature.marks & MARK_TOWN_WANDERER;
+    if (wanderer && (creature.goal_y == 0 || creature.goal_x == 0 ||
+                     terrain_has(grid_terrain[creature.y][creature.x], TF_ENTER))) {
+        pick_town_destination(creature);
+        if (creature.goal_y == 0 || creature.goal_x == 0) return;
+    }
+
+    int target_y = creature.y;
+    int target_x = creature.x;
+    bool fleeing = false;
+    if (creature.confusion > 0) {
+        const int n = static_cast<int>(random_below(8));
+        target_y = creature.y + neighbour_dy[n];
+        target_x = creature.x + neighbour_dx[n];
+    } else if (random_move) {
+        const int start = static_cast<int>(random_below(8));
+        bool found = false;
+        for (int i = 0; i < 8 && !found; i++) {
+            const int n = (start + i) % 8;
+            const int y = creature.y + neighbour_dy[n];
+            const int x = creature.x + neighbour_dx[n];
+            if (rate_grid_for_monster(creature, y, x, nullptr) > 0) {
+                target_y = y;
+                target_x = x;
+                found = true;
+            }
+        }
+        if (!found) return;
+        fleeing = !(race->flags1 & RF1_NEVER_MOVE) && (creature.keep_distance == FLEEING || creature.fear > 0);
+    } else if (!choose_monster_goal(creature, &target_y, &target_x, &fleeing, wanderer)) {
+        return;
+    }
+
+    bool bash = false;
+    if (choose_monster_step(creature, &target_y, &target_x, fleeing, &bash))
+        perform_monster_move(index, target_y, target_x, bash);
 }

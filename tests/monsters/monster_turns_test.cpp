@@ -145,7 +145,9 @@ TEST_F(MonsterTurns, CountersRunDownWithTheirTexts)
         EXPECT_EQ(w.last_message(), std::string(s.text));
     }
 
-    // A fleeing monster regains its courage without a word.
+    // A monster that stays fleeing (its ranges are recomputed against a
+    // far stronger player) regains its courage without a word.
+    player.level = 50;
     c.keep_distance = 25;
     c.fear = 1;
     const int before = count_logged_messages();
