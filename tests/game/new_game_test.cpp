@@ -1,0 +1,53 @@
+// File New end to end: the shipped library, the start-up, the town of a new
+// game, a few steps, a run, a rest and the reduced map, then Ctrl-X ends the
+// program.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/lib_paths.h"
+#include "data/startup.h"
+#include "game/game_loop.h"
+#include "game/game_state.h"
+#include "game/player_record.h"
+#include "support/recording_terminal.h"
+#include "support/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program ends here: 0 when a played game was quit with Ctrl-X.
+void check_the_end(const char* text)
+{
+    bool played = text == nullptr && character_ready && !player.playing && player.leaving &&
+                  game_turn > 10;
+    std::_Exit(played ? 0 : 5);
+}
+
+void play_a_new_game(const fs::path& root, const std::string& keys)
+{
+    set_lib_directories((root.string() + "/").c_str());
+    recording_terminal screen;
+    initialize_game_data();
+    runtime_hooks.quit_function = check_the_end;
+    screen.script_keys(keys);
+    screen.set_out_of_keys_key(0x18);
+    run_game(true);
+}
+
+TEST(NewGame, ANewGameWalksTheTownAndEndsWithCtrlX)
+{
+    char pattern[] = "/tmp/new_game_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fs::path root = fs::path(pattern) / "lib";
+    fs::copy(fs::path(TEST_BINARY_DIR) / "lib", root, fs::copy_options::recursive);
+    EXPECT_EXIT(play_a_new_game(root, ";6;4;2;8.6R\b5\rM\x1b"), testing::ExitedWithCode(0), "");
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+}
+
+}  // namespace
