@@ -1,6 +1,6 @@
 #include "objects/item_names.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -139,18 +139,17 @@ bool goes_after(const std::string& name)
     return name.rfind("『", 0) == 0 || name.rfind("(", 0) == 0;
 }
 
-void append_signed(std::string& out, int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%+d", value);
-    out += text;
-}
-
 void append_number(std::string& out, long value)
 {
     char text[24];
-    std::snprintf(text, sizeof text, "%ld", value);
-    out += text;
+    auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+void append_signed(std::string& out, int value)
+{
+    if (value >= 0) out += '+';
+    append_number(out, value);
 }
 
 // Appends text whole characters at a time while out stays below the room.
@@ -636,20 +635,28 @@ const char* feeling_text(int code)
 
 void build_flag_summary(char* out, const std::uint32_t flags[item_flag_words])
 {
-    std::string text;
+    // Every label of every category fits well inside the buffer.
+    std::size_t length = 0;
+    auto put = [&](const char* text) {
+        std::size_t n = std::strlen(text);
+        std::memcpy(out + length, text, n);
+        length += n;
+    };
     for (const summary_category& group : SUMMARY_CATEGORIES) {
         bool started = false;
         for (int i = 0; i < group.count; ++i) {
             const summary_entry& entry = group.entries[i];
             std::uint32_t word = flags[entry.word];
             if (!(word & entry.flag) || (entry.excluded != 0 && (word & entry.excluded))) continue;
-            if (!started && (!group.prefix_only_after_text || !text.empty())) text += group.prefix;
+            if (!started && (!group.prefix_only_after_text || length != 0)) put(group.prefix);
             started = true;
-            text += entry.label;
+            // Every label is one double-byte character.
+            std::memcpy(out + length, entry.label, 2);
+            length += 2;
         }
     }
-    if (text.empty()) text = " ";
-    copy_cut(out, FLAG_SUMMARY_SIZE, text, FLAG_SUMMARY_SIZE - 1);
+    if (length == 0) put(" ");
+    out[length] = '\0';
 }
 
 void expand_inscription(char* out, std::size_t size, const item& object)

@@ -8,6 +8,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "objects/equipment_slots.h"
+#include "objects/item_names.h"
 #include "objects/object_flags.h"
 #include "support/message_line.h"
 #include "support/option_words.h"
@@ -126,10 +127,12 @@ bool record_rules_out(const item& object, const knowledge_record& record)
     return meet(record.has, object.lacks_flags) || meet(record.lacks, object.has_flags);
 }
 
-// Shown for "%s%s..." messages until the item names exist: the phrase only.
+// "%s%s..." messages: the slot's usage phrase and the item's bare name.
 void show_item_message(const char* format, int slot)
 {
-    show_message_format(format, get_slot_usage_phrase(slot), "");
+    char name[ITEM_NAME_SIZE] = "";
+    if (const item* object = item_at_slot(slot)) build_item_name(name, sizeof name, *object, false, 0);
+    show_message_format(format, get_slot_usage_phrase(slot), name);
 }
 
 // Bits that lie in the maybe words of exactly one live item of the slots.
@@ -573,7 +576,11 @@ void learn_item_by_usage(int slot)
     item& object = *found;
     if (object.uses < MOST_USES) object.uses++;
     if (object.ident & IDENT_ALL_FLAGS) return;
-    if (player.wizard) show_message_format("%s (使用回数: %d)。", "", object.uses);
+    if (player.wizard) {
+        char name[ITEM_NAME_SIZE];
+        build_item_name(name, sizeof name, object, false, 0);
+        show_message_format("%s (使用回数: %d)。", name, object.uses);
+    }
 
     bool learned = true;
     if (object.uses >= MOST_USES) {

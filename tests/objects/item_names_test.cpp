@@ -9,6 +9,7 @@
 #include "objects/flavors.h"
 #include "objects/name_world.h"
 #include "objects/object_flags.h"
+#include "objects/object_knowledge.h"
 #include "support/interned_strings.h"
 #include "support/japanese.h"
 #include "support/option_words.h"
@@ -408,6 +409,21 @@ TEST_F(ItemNameTest, RandomTextsStayWithinBoundsInEveryMode)
         }
         world.tear_down();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemNameTest, KnowledgeMessagesNameTheItem)
+{
+    int ring = world.add_kind(45, 1, "守り");
+    world.give_flavor(ring, "ルビーの");
+    carried_items[INVEN_LEFT] = make(ring);
+    player_options.options[OPT_variant_usage_id] = 1;
+    player.wizard = 1;
+    learn_item_by_usage(INVEN_LEFT);
+    EXPECT_EQ(item_world::messages(), "ルビーの指輪 (使用回数: 1)。");
 }
 
 }  // namespace
