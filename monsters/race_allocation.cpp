@@ -79,7 +79,9 @@ int pick_race_for_level(int level)
         }
     }
 
-    const bool surface = player.depth == get_dungeon_top_depth(player.dungeon);
+    const bool surface = dungeon_defs != nullptr && limits_record != nullptr &&
+                         player.dungeon < limits_record->dungeon_count &&
+                         player.depth == get_dungeon_top_depth(player.dungeon);
     const bool day = is_day();
     int rows = 0;
     std::uint32_t sum = 0;
@@ -146,7 +148,7 @@ int pick_polymorph_race(int race)
 bool race_allowed_in_dungeon(int race)
 {
     const monster_def* def = race_def(race);
-    if (def == nullptr || dungeon_defs == nullptr) return false;
+    if (def == nullptr || dungeon_defs == nullptr || player.dungeon >= limits_record->dungeon_count) return false;
     const dungeon_def& location = dungeon_defs[player.dungeon];
     const int symbol = location.resident_symbol;
     const int flag = location.resident_flag;
