@@ -77,6 +77,11 @@ int find_equip_slot_for_item(const item& object)
     }
 }
 
+char get_slot_label(int slot)
+{
+    return static_cast<char>('a' + (slot < INVEN_WIELD ? slot : slot - INVEN_WIELD));
+}
+
 const char* get_slot_usage_phrase(int slot)
 {
     static const char* const phrases[] = {

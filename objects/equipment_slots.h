@@ -4,6 +4,10 @@
 
 // Which equipment slot an item goes to, and how a slot is spoken of.
 
+// The letter of a slot: pack slot n is 'a' + n, equipment slot n is
+// 'a' + n - 24.
+char get_slot_label(int slot);
+
 // The slot 24..35 the item would be worn in, or -1.
 int find_equip_slot_for_item(const item& object);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "objects/item_record.h"
+
+// The pack: carried slots 0..22 kept without holes and in order, slot 23 for
+// an item the full pack briefly holds over, and the counts, weight and
+// messages that go with adding, taking off, dropping and using up items.
+
+// An item that goes before `existing` in the pack order.
+bool goes_before_in_pack(const item& object, const item& existing);
+
+bool can_pack_take_item(const item& object);
+// The slot the item went to, or -1 when it does not fit.
+int add_to_pack(const item& object);
+
+// The pack slot the taken-off part went to, or -1 (an amount of 0 or less, a
+// pack that refuses it, or a temporary magic item, which vanishes).
+int take_off_item(int slot, int amount);
+void drop_from_pack(int slot, int amount);
+
+void change_pack_count(int slot, int delta);
+void remove_empty_pack_slot(int slot);
+void report_pack_count(int slot);
+void report_pack_charges(int slot);
+
+void change_floor_count(int index, int delta);
+void remove_empty_floor_item(int index);
+void report_floor_count(int index);
+void report_floor_charges(int index);
+
+// The workers of NOTICE_COMBINE and NOTICE_REORDER.
+void merge_pack_stacks();
+void sort_pack();
