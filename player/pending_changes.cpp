@@ -10,6 +10,7 @@
 #include "level/map_viewport.h"
 #include "level/room_descriptions.h"
 #include "monsters/monster_visibility.h"
+#include "objects/pack.h"
 #include "player/bonus_calculation.h"
 #include "player/status_display.h"
 #include "screens/option_table.h"
@@ -51,10 +52,8 @@ void handle_notice_flags()
 {
     std::uint32_t& word = player.pending_notice;
     if (!word) return;
-    // The pack workers (stack merging and sorting) join here when the pack
-    // exists; until then the bits are only settled.
-    take_bit(word, NOTICE_COMBINE);
-    take_bit(word, NOTICE_REORDER);
+    if (take_bit(word, NOTICE_COMBINE)) merge_pack_stacks();
+    if (take_bit(word, NOTICE_REORDER)) sort_pack();
 }
 
 void handle_update_flags()

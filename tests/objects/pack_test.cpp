@@ -11,6 +11,7 @@
 #include "objects/item_world.h"
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
+#include "support/message_log.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ TEST_F(PackTest, OrderRulesDecideInTurn)
         item a, b;
         bool a_first;
     };
+    world.egos[world.add_ego(TV_LIGHT, 1, 1, 0, 0, 0)].cost = 500;
     item unaware_potion = make(potion);
     const order_case cases[] = {
         {"empty slot", make(potion), item{}, true},
@@ -113,7 +115,7 @@ TEST_F(PackTest, OrderRulesDecideInTurn)
          with(wand, [](item& o) { o.pval = 2; }), true},
         {"light with more fuel", with(torch, [](item& o) { o.pval = 500; }),
          with(torch, [](item& o) { o.pval = 100; }), true},
-        {"light of equal fuel by value", with(torch, [](item& o) { o.pval = 100; o.to_h = 5; o.ident |= IDENT_KNOWN; }),
+        {"light of equal fuel by value", with(torch, [](item& o) { o.pval = 100; o.name2 = 1; o.ident |= IDENT_KNOWN; }),
          with(torch, [](item& o) { o.pval = 100; o.ident |= IDENT_KNOWN; }), true},
         {"other by known value", with(sword, [](item& o) { o.to_d = 4; o.ident |= IDENT_KNOWN; }),
          with(sword, known), true},
@@ -219,10 +221,7 @@ TEST_F(PackTest, UsingUpTheLastItemClearsMaybeFlagsAndClosesTheGap)
     add_to_pack(make(potion, 1));
     add_to_pack(make(arrow, 3));
     add_to_pack(make(sword));
-    const std::uint32_t fire[item_flag_words] = {0, FLAG2_RES_FIRE, 0};
-    note_item_may_have_flags(carried_items[0], fire);
-    note_item_may_have_flags(carried_items[1], fire);
-    ASSERT_TRUE(carried_items[1].maybe_flags[1] & FLAG2_RES_FIRE);
+    carried_items[0].maybe_flags[1] = carried_items[1].maybe_flags[1] = FLAG2_RES_FIRE;
 
     change_pack_count(0, -1);
     EXPECT_EQ(carried_items[0].number, 0);
@@ -254,9 +253,7 @@ TEST_F(PackTest, DroppingTheWholeStackReportsAndRemovesIt)
 {
     add_to_pack(make(potion, 2));
     add_to_pack(make(arrow, 1));
-    const std::uint32_t fire[item_flag_words] = {0, FLAG2_RES_FIRE, 0};
-    note_item_may_have_flags(carried_items[0], fire);
-    note_item_may_have_flags(carried_items[1], fire);
+    carried_items[0].maybe_flags[1] = carried_items[1].maybe_flags[1] = FLAG2_RES_FIRE;
     drop_from_pack(0, 5);
     EXPECT_EQ(carried_items[0].kind, arrow);
     EXPECT_FALSE(carried_items[0].maybe_flags[1] & FLAG2_RES_FIRE);
@@ -290,6 +287,7 @@ TEST_F(PackTest, CombiningAndSortingTidyThePack)
     EXPECT_EQ(carried_items[2].kind, arrow);
     EXPECT_TRUE(has_message("ザックの中のアイテムを並べ直した。"));
 
+    free_message_log();
     init_message_log();
     merge_pack_stacks();
     sort_pack();
