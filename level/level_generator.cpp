@@ -28,6 +28,7 @@
 #include "monsters/monster_terrain.h"
 #include "monsters/race_flags.h"
 #include "data/monster_defs.h"
+#include "objects/floor_piles.h"
 #include "objects/item_record.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -187,9 +188,9 @@ bool lay_zone_map(int location, int depth, int top, const vault_def& map)
     if (depth == top) {
         if (player.create_up_stair) {
             set_player_position(cy, cx);
+        } else {
+            place_terrain_near(TERRAIN_UP_STAIRCASE, cy, cx);
         }
-        // Otherwise an up staircase belongs near the centre; placing terrain
-        // near a grid comes with the floor piles.
     }
     return true;
 }
