@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/allocation_tables.h"
+#include "data/monster_defs.h"
+#include "monsters/monster_record.h"
 
 #include <cstring>
 #include <string>
@@ -290,3 +292,33 @@ TEST_F(LevelGenerator, ZoneMapBelowTheSurfaceIsTheOnlyRoom)
 }
 
 }  // namespace
+
+TEST_F(LevelGenerator, PlacesTheZoneGuardianAsleepAndTheLevelsSleepers)
+{
+    // The first dungeon zone of a shipped location that names a guardian.
+    int location = -1, depth = 0, guardian = 0;
+    for (int l = 0; l < limits_record->dungeon_count && location < 0; l++) {
+        const int top = get_dungeon_top_depth(l);
+        for (const level_zone& zone : dungeon_defs[l].zones) {
+            if (zone.guardian > 0 && zone.base_terrain != 0 && zone.first_depth > top &&
+                !is_quest_depth(zone.first_depth)) {
+                location = l;
+                depth = zone.first_depth;
+                guardian = zone.guardian;
+                break;
+            }
+        }
+    }
+    if (location < 0) GTEST_SKIP() << "no shipped zone names a guardian";
+    generate_seeded_level(61, location, depth);
+    int guardians = 0, asleep = 0;
+    for (int i = 1; i < monster_list_top; i++) {
+        const monster& m = monster_list[i];
+        if (m.race == guardian) guardians++;
+        asleep += m.sleep > 0;
+    }
+    EXPECT_GE(guardians, 1);
+    EXPECT_EQ(monster_defs[guardian].alive, guardians);
+    EXPECT_GE(monster_count, 15);
+    EXPECT_GT(asleep, 0);
+}
