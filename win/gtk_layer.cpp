@@ -24,6 +24,10 @@ struct platform_window {
     bool minimized;
     int area_width;        // last allocation of the cell area
     int area_height;
+    // Drawn while a paint message was handled: the paint shows only its
+    // own clip, so the rest is asked for once the paint is over.
+    GdkRectangle drawn_while_painting;
+    bool has_drawn_while_painting;
 };
 
 platform_window platform_windows[terminal_window_count];
@@ -238,7 +242,7 @@ void on_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data)
     if (!p->minimized) send_size_message(window);
 }
 
-gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data)
+gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     term_window* window = static_cast<term_window*>(data);
     GdkRectangle clip;
@@ -251,6 +255,15 @@ gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data)
         painting_window = true;
         send_message(window, message);
         painting_window = false;
+        platform_window* p = platform_of(window);
+        if (p && p->has_drawn_while_painting) {
+            p->has_drawn_while_painting = false;
+            GdkRectangle drawn = p->drawn_while_painting;
+            GdkRectangle outside_clip;
+            gdk_rectangle_union(&drawn, &clip, &outside_clip);
+            if (!gdk_rectangle_equal(&outside_clip, &clip))
+                gtk_widget_queue_draw_area(widget, drawn.x, drawn.y, drawn.width, drawn.height);
+        }
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -532,8 +545,19 @@ void end_window_drawing(term_window* window, cairo_t* context, int x, int y, int
                         int height)
 {
     if (context) cairo_destroy(context);
-    if (!window || !window->drawing_area || painting_window) return;
+    if (!window || !window->drawing_area) return;
     if (width <= 0 || height <= 0) return;
+    if (painting_window) {
+        platform_window* p = platform_of(window);
+        if (!p) return;
+        GdkRectangle drawn{x, y, width, height};
+        if (p->has_drawn_while_painting)
+            gdk_rectangle_union(&p->drawn_while_painting, &drawn, &p->drawn_while_painting);
+        else
+            p->drawn_while_painting = drawn;
+        p->has_drawn_while_painting = true;
+        return;
+    }
     gtk_widget_queue_draw_area(window->drawing_area, x, y, width, height);
 }
 

@@ -82,3 +82,14 @@ TEST_F(ResizeLeftovers, ShorterTilesAndASmallerWindowLeaveNoOldGlyphs)
     EXPECT_TRUE(pump_until([&] { return stray_pixels(main) == 0; }, 3000))
         << stray_pixels(main) << " in " << int{main.columns} << "x" << int{main.rows};
 }
+
+// A paint of a small area may be the refresh that carries a whole-screen
+// clear (a game starting from the menu clears its screen, then the closing
+// menu exposes the menu bar's corner): the clear must reach all of it.
+TEST_F(ResizeLeftovers, AClearCarriedByASmallPaintReachesTheWholeWindow)
+{
+    term_window& main = term_windows[0];
+    clear_terminal();
+    gtk_widget_queue_draw_area(main.drawing_area, 0, 0, 16, 16);
+    EXPECT_TRUE(pump_until([&] { return stray_pixels(main) == 0; }, 3000)) << stray_pixels(main);
+}
