@@ -70,9 +70,18 @@ bool in_death_test_child()
     return !GTEST_FLAG_GET(internal_run_death_test).empty();
 }
 
+// Tests run side by side, several with the same home name: each test has
+// homes of its own, found again by its death-test children.
 fs::path home_for(const char* name, bool* fresh)
 {
-    fs::path home = fs::path(TEST_BINARY_DIR) / "win-test-homes" / name;
+    fs::path home = fs::path(TEST_BINARY_DIR) / "win-test-homes";
+    if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info()) {
+        std::string own = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : own)
+            if (c == '/') c = '_';
+        home /= own;
+    }
+    home /= name;
     *fresh = !in_death_test_child();
     if (*fresh) {
         fs::remove_all(home);
