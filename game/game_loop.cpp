@@ -29,6 +29,7 @@
 #include "objects/flavors.h"
 #include "objects/item_record.h"
 #include "objects/object_knowledge.h"
+#include "objects/pack.h"
 #include "player/movement_commands.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
@@ -278,6 +279,11 @@ void take_player_turn()
         run_pending_handlers();
         place_cursor_on_player();
         if (option_on(OPT_fresh_before)) refresh_terminal();
+
+        if (carried_items[OVERFLOW_SLOT].kind) {
+            drop_overflow_item();
+            run_pending_handlers();
+        }
 
         if (player.queued_command == 0) player.item_list_open = 0;
         player.command_energy = 0;

@@ -7,7 +7,9 @@
 #include "data/player_defs.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/disturbance.h"
 #include "objects/equipment_slots.h"
+#include "objects/floor_piles.h"
 #include "objects/item_names.h"
 #include "objects/object_knowledge.h"
 #include "objects/object_value.h"
@@ -271,9 +273,24 @@ void drop_from_pack(int slot, int amount)
     if (amount == stack.number) clear_maybe_flags_elsewhere(stack);
     const item_name_text name = full_name(part);
     show_message_format("%s(%c)を落とした。", name.text, get_slot_label(slot));
+    scatter_item_near(part, 0, player.grid_y, player.grid_x);
     change_pack_count(slot, -amount);
     report_pack_count(slot);
     remove_empty_pack_slot(slot);
+}
+
+void drop_overflow_item()
+{
+    item& object = carried_items[OVERFLOW_SLOT];
+    if (!object.kind) return;
+    interrupt_player(false);
+    show_message("ザックからアイテムがあふれた！");
+    const item_name_text name = full_name(object);
+    show_message_format("%sが落ちた。(%c)", name.text, get_slot_label(OVERFLOW_SLOT));
+    scatter_item_near(object, 0, player.grid_y, player.grid_x);
+    change_pack_count(OVERFLOW_SLOT, -object.number);
+    report_pack_count(OVERFLOW_SLOT);
+    remove_empty_pack_slot(OVERFLOW_SLOT);
 }
 
 void change_pack_count(int slot, int delta)

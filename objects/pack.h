@@ -17,6 +17,9 @@ int add_to_pack(const item& object);
 // pack that refuses it, or a temporary magic item, which vanishes).
 int take_off_item(int slot, int amount);
 void drop_from_pack(int slot, int amount);
+// The item of the overflow slot falls near the player, with the player
+// disturbed and told.
+void drop_overflow_item();
 
 void change_pack_count(int slot, int delta);
 void remove_empty_pack_slot(int slot);

@@ -8,6 +8,8 @@
 #include "data/player_defs.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/level_grids.h"
+#include "level/terrain_fixture.h"
 #include "objects/item_world.h"
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
@@ -27,6 +29,7 @@ constexpr int TV_PRAYER_BOOK = 91;
 
 class PackTest : public ::testing::Test {
 protected:
+    fixture::world terrain;  // before the item world, which publishes its limits
     item_world world;
     p_class_def classes[1]{};
     int arrow = 0, sword = 0, torch = 0, wand = 0, rod = 0, potion = 0, potion2 = 0, mage_book = 0,
@@ -35,6 +38,9 @@ protected:
     void SetUp() override
     {
         world.set_up();
+        world.limits.terrain_count = fixture::TERRAIN_COUNT;
+        world.limits.dungeon_count = 1;
+        fixture::load_map({"XXXXX", "X...X", "X.@.X", "X...X", "XXXXX"});
         classes[0].book_tval = TV_PRAYER_BOOK;
         p_class_defs = classes;
         player.class_ = 0;
@@ -80,6 +86,16 @@ protected:
         for (const item& object : carried_items)
             if (object.kind) weight += object.number * object.wgt;
         return weight;
+    }
+    // Live floor items of the fixture room, by count of items.
+    static int floor_items(int kind)
+    {
+        int count = 0;
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 3; ++x)
+                for (int i = grid_item[y][x]; i; i = item_list[i].next_in_pile)
+                    if (item_list[i].kind == kind) count += item_list[i].number;
+        return count;
     }
     static bool has_message(const std::string& text) { return item_world::messages().find(text) != std::string::npos; }
 };
@@ -204,6 +220,40 @@ TEST_F(PackTest, TakeOffVerbsAndVanishingMagic)
     EXPECT_EQ(take_off_item(INVEN_LITE, 0), -1);
 }
 
+TEST_F(PackTest, ATakenOffItemOverflowsAndFallsByThePlayer)
+{
+    fill_pack(23);
+    item& light = world.carry(INVEN_LITE, torch);
+    light.pval = 1000;
+    player.equipment_count = 1;
+    player.total_weight = static_cast<std::int16_t>(pack_weight());
+
+    EXPECT_EQ(take_off_item(INVEN_LITE, 1), OVERFLOW_SLOT);
+    EXPECT_TRUE(has_message("(x)を光源からはずした。"));
+    drop_overflow_item();
+    EXPECT_TRUE(has_message("ザックからアイテムがあふれた！"));
+    EXPECT_TRUE(has_message("が落ちた。(x)"));
+    EXPECT_EQ(carried_items[OVERFLOW_SLOT].kind, 0);
+    EXPECT_EQ(player.pack_count, 23);
+    EXPECT_EQ(floor_items(torch), 1);
+    EXPECT_EQ(item_list[grid_item[player.grid_y][player.grid_x]].kind, torch);
+    EXPECT_EQ(player.total_weight, pack_weight());
+}
+
+TEST_F(PackTest, DroppingWornItemsTakesThemOffFirst)
+{
+    item& arrows = world.carry(INVEN_WIELD, arrow);
+    arrows.number = 8;
+    player.equipment_count = 1;
+    player.total_weight = static_cast<std::int16_t>(pack_weight());
+    drop_from_pack(INVEN_WIELD, 3);
+    EXPECT_EQ(carried_items[INVEN_WIELD].number, 5);
+    EXPECT_EQ(carried_items[0].kind, 0) << "nothing is left in the pack";
+    EXPECT_EQ(player.pack_count, 0);
+    EXPECT_EQ(floor_items(arrow), 3);
+    EXPECT_EQ(player.total_weight, pack_weight());
+}
+
 TEST_F(PackTest, TakingOffIntoAPackThatRefusesChangesNothing)
 {
     fill_pack(24);
@@ -255,6 +305,7 @@ TEST_F(PackTest, DroppingTheWholeStackReportsAndRemovesIt)
     add_to_pack(make(arrow, 1));
     carried_items[0].maybe_flags[1] = carried_items[1].maybe_flags[1] = FLAG2_RES_FIRE;
     drop_from_pack(0, 5);
+    EXPECT_EQ(floor_items(potion), 2);
     EXPECT_EQ(carried_items[0].kind, arrow);
     EXPECT_FALSE(carried_items[0].maybe_flags[1] & FLAG2_RES_FIRE);
     EXPECT_EQ(player.pack_count, 1);
