@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/pending_change_bits.h"
 #include "level/noise_scent.h"
@@ -10,6 +11,8 @@
 #include "monsters/monster_summoning.h"
 #include "monsters/monster_turns.h"
 #include "monsters/monster_visibility.h"
+#include "data/object_defs.h"
+#include "objects/object_flags.h"
 #include "spawn_world.h"
 
 namespace {
@@ -396,6 +399,39 @@ TEST_F(MonsterMovement, TownWandererGoalIsBounded)
     pick_town_destination(monster_list[wanderer]);
     EXPECT_EQ(monster_list[wanderer].goal_y, 0);
     EXPECT_EQ(monster_list[wanderer].goal_x, 0);
+}
+
+TEST_F(MonsterMovement, ItemDestroyerLeavesWhatSlaysItsKindAndMarksIt)
+{
+    std::vector<object_def> kinds(3);
+    kinds[1].flags1 = FLAG1_SLAY_ORC;  // an orc-bane blade
+    object_defs = kinds.data();
+    w.limits.kind_count = 3;
+    w.races[ORC_WOMAN].flags2 |= RF2_KILL_ITEM;
+    map({"", "", "", "", "", "", "", "", "", "",
+         "#@....#"});
+    const auto drop = [](int kind) {
+        const int index = claim_item_slot();
+        item& object = item_list[index];
+        object.kind = static_cast<std::int16_t>(kind);
+        object.tval = 20;
+        object.number = 1;
+        object.y = 10;
+        object.x = 4;
+        object.next_in_pile = grid_item[10][4];
+        grid_item[10][4] = static_cast<std::int16_t>(index);
+        return index;
+    };
+    const int blade = drop(1);
+    drop(2);
+    const int orc = put(10, 5, ORC_WOMAN);
+    perform_monster_move(orc, 10, 4, false);
+    EXPECT_EQ(monster_list[orc].x, 4);
+    ASSERT_EQ(grid_item[10][4], blade);
+    EXPECT_EQ(item_list[blade].next_in_pile, 0);  // the plain one is gone
+    EXPECT_EQ(item_list[blade].discount_code, 114);
+    EXPECT_TRUE(item_list[blade].ident & IDENT_FELT);
+    object_defs = nullptr;
 }
 
 class MonsterBreeding : public MonsterMovement {};
