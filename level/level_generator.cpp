@@ -154,9 +154,18 @@ void claim_room_blocks(int first_row, int last_row, int first_column, int last_c
     record_room_centre(cy, cx);
 }
 
+// A map larger than its room type's blocks would cover blocks that the
+// block grid still counts as free.
+bool fits_block_area(const vault_def& map, int first_row, int last_row, int first_column,
+                     int last_column)
+{
+    return map.rows <= (last_row - first_row + 1) * GEN_BLOCK_SIZE &&
+           map.columns <= (last_column - first_column + 1) * GEN_BLOCK_SIZE;
+}
+
 // The zone's fixed map around the middle block.  False when the map cannot
-// be laid (its room type or its text does not fit): the level is built again
-// rather than left without its map.
+// be laid (its room type, its size or its text does not fit): the level is
+// built again rather than left without its map.
 bool lay_zone_map(int location, int depth, int top, const vault_def& map)
 {
     if (map.type >= ROOM_TYPE_COUNT) {
@@ -167,12 +176,13 @@ bool lay_zone_map(int location, int depth, int top, const vault_def& map)
     const int last_row = 3 + area.last_row;
     const int first_column = 9 + area.first_column;
     const int last_column = 9 + area.last_column;
+    if (!fits_block_area(map, first_row, last_row, first_column, last_column)) return false;
     const int cy = block_area_centre(first_row, last_row);
     const int cx = block_area_centre(first_column, last_column);
     const level_zone& zone = find_zone_for_depth(location, depth);
     if (depth > top && depth == zone.first_depth) {
         const vault_def* previous = zone_map_of(find_zone_for_depth(location, depth - 1));
-        if (previous != nullptr) {
+        if (previous != nullptr && fits_block_area(*previous, first_row, last_row, first_column, last_column)) {
             carve_zone_map_floor(cy, cx, previous->rows, previous->columns, vault_text(*previous));
         }
     }

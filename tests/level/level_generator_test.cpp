@@ -291,6 +291,27 @@ TEST_F(LevelGenerator, ZoneMapBelowTheSurfaceIsTheOnlyRoom)
     }
 }
 
+TEST_F(LevelGenerator, ZoneMapLargerThanItsBlockAreaIsNeverStamped)
+{
+    const int location = 3;
+    const int depth = get_dungeon_top_depth(location) + 1;
+    const int map_index = find_zone_for_depth(location, depth).zone_map;
+    ASSERT_NE(map_index, 0);
+    vault_def& map = vault_defs[map_index];
+    ASSERT_GT(map.columns, GEN_BLOCK_SIZE);
+    // A one-block room type: the map is wider than its area.
+    map.type = 0;
+    reset_player();
+    player.dungeon = static_cast<std::uint16_t>(location);
+    player.depth = static_cast<std::int16_t>(depth);
+    seed_random(31);
+    EXPECT_FALSE(build_dungeon_level());
+    EXPECT_EQ(level_rooms[1].kind, 0);
+    for (int by = 0; by < GEN_BLOCK_ROWS; by++) {
+        for (int bx = 0; bx < GEN_BLOCK_COLUMNS; bx++) EXPECT_EQ(room_map[by][bx], 0) << by << ", " << bx;
+    }
+}
+
 }  // namespace
 
 TEST_F(LevelGenerator, PlacesTheZoneGuardianAsleepAndTheLevelsSleepers)
