@@ -20,6 +20,7 @@
 #include "monsters/monster_visibility.h"
 #include "monsters/race_flags.h"
 #include "monsters/race_lore.h"
+#include "objects/item_names.h"
 #include "objects/object_flags.h"
 #include "support/message_line.h"
 #include "support/option_words.h"
@@ -79,6 +80,16 @@ void say(const monster& creature, const char* format, const char* object = nullp
         show_message_format(format, name);
 }
 
+// "%^s ... %s" with the monster named in `mode` and the item in full.
+void say_with_item(const monster& creature, int mode, const char* format, const item& object)
+{
+    char name[MONSTER_NAME_SIZE];
+    name_monster(name, sizeof name, creature, mode);
+    char item_name[ITEM_NAME_SIZE];
+    build_item_name(item_name, sizeof item_name, object, true, 3);
+    show_message_format(format, name, item_name);
+}
+
 bool is_gone(int index)
 {
     return monster_list == nullptr || index <= 0 || index >= monster_list_capacity || monster_list[index].race == 0;
@@ -134,6 +145,7 @@ struct move_lore {
 void react_to_items(int index, int y, int x, const monster_def& race, move_lore& lore)
 {
     monster& creature = monster_list[index];
+    const bool in_view = grid_info[y][x] & GRID_IN_VIEW;
     for (int object_index = grid_item[y][x]; object_index != 0;) {
         item& object = item_list[object_index];
         const int next = object.next_in_pile;
@@ -141,27 +153,32 @@ void react_to_items(int index, int y, int x, const monster_def& race, move_lore&
             object_index = next;
             continue;
         }
-        // The item's name in the texts of hiding, taking and destroying
-        // waits for the item-name builder; the acts themselves happen.
         if ((race.flags2 & RF2_SNEAKY) && !(creature.marks & MARK_HIDDEN) && object.wgt > 1500) {
             creature.marks |= MARK_HIDDEN;
+            if (creature.visible) say_with_item(creature, NAME_PLAIN, "%^sが%sの後ろに隠れた。", object);
             lore.flags2 |= RF2_SNEAKY;
         }
         if (race.flags2 & (RF2_TAKE_ITEM | RF2_KILL_ITEM)) {
             if (object.name1 != 0 || item_slays_race(object, race)) {
-                if (race.flags2 & RF2_TAKE_ITEM) lore.flags2 |= RF2_TAKE_ITEM;
+                if (race.flags2 & RF2_TAKE_ITEM) {
+                    lore.flags2 |= RF2_TAKE_ITEM;
+                    if (creature.visible && in_view)
+                        say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sは%sを拾おうとしたが、だめだった。", object);
+                }
                 if (object.discount_code == 0 && !(object.ident & (IDENT_FELT | IDENT_KNOWN)) && !item_known(object)) {
                     object.discount_code = FEELING_REFUSED;
                     object.ident |= IDENT_FELT;
                 }
             } else if (race.flags2 & RF2_TAKE_ITEM) {
                 lore.flags2 |= RF2_TAKE_ITEM;
+                if (in_view) say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sが%sを拾った。", object);
                 item copy;
                 copy_item(copy, object);
                 remove_listed_item(object_index);
                 give_item_to_monster(index, copy);
             } else {
                 lore.flags2 |= RF2_KILL_ITEM;
+                if (in_view) say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sが%sを破壊した。", object);
                 remove_listed_item(object_index);
             }
         }

@@ -13,6 +13,10 @@
 #include "monsters/monster_terrain.h"
 #include "monsters/race_allocation.h"
 #include "monsters/race_flags.h"
+#include "objects/item_names.h"
+#include "objects/item_record.h"
+#include "objects/pack.h"
+#include "support/message_line.h"
 
 std::int32_t summon_type = 0;
 std::uint8_t summoner_symbol = 0;
@@ -122,4 +126,42 @@ bool breed_monster(int index)
         return made;
     }
     return false;
+}
+
+bool bring_item_to_life(int item_index)
+{
+    item* object = nullptr;
+    if (item_index < 0) {
+        if (item_list != nullptr && -item_index < item_list_capacity) object = &item_list[-item_index];
+    } else if (item_index < CARRIED_ITEM_COUNT) {
+        object = &carried_items[item_index];
+    }
+    if (object == nullptr || object->kind == 0 || object->race <= 0) return false;
+    const bool on_floor = item_index < 0;
+    const int y = on_floor ? object->y : player.grid_y;
+    const int x = on_floor ? object->x : player.grid_x;
+    if (!summon_race_near(y, x, object->race, false)) {
+        if (object->timeout < INT16_MAX) object->timeout++;
+        return false;
+    }
+    char name[ITEM_NAME_SIZE];
+    build_item_name(name, sizeof name, *object, true, 0);
+    const char* text = "に命が吹き込まれた！";
+    if (object->tval == 1 || object->tval == 6)
+        text = "が死から蘇った！";
+    else if (object->tval == 2)
+        text = "が壊れて開いた！";
+    else if (object->tval == 9)
+        text = "が孵った。";
+    const int amount = object->spread != 0 ? object->spread : object->number;
+    if (on_floor) {
+        show_message_format("%s%s", name, text);
+        change_floor_count(-item_index, -amount);
+        remove_empty_floor_item(-item_index);
+    } else {
+        show_message_format("あなたの%s%s", name, text);
+        change_pack_count(item_index, -amount);
+        remove_empty_pack_slot(item_index);
+    }
+    return true;
 }

@@ -14,3 +14,7 @@ bool matches_summon_kind(int race);
 bool summon_monster_type(int y, int x, int level, int kind);
 bool summon_race_near(int y, int x, int race, bool sleep);
 bool breed_monster(int index);
+// An item that holds a monster lets it out: below 0 the floor item -item,
+// otherwise the pack slot.  False when none came out (a held egg waits a
+// tick longer).
+bool bring_item_to_life(int item);

@@ -425,8 +425,10 @@ TEST_F(MonsterMovement, ItemDestroyerLeavesWhatSlaysItsKindAndMarksIt)
     const int blade = drop(1);
     drop(2);
     const int orc = put(10, 5, ORC_WOMAN);
+    world::show(10, 4);
     perform_monster_move(orc, 10, 4, false);
     EXPECT_EQ(monster_list[orc].x, 4);
+    EXPECT_NE(world::last_message().find("を破壊した。"), std::string::npos);
     ASSERT_EQ(grid_item[10][4], blade);
     EXPECT_EQ(item_list[blade].next_in_pile, 0);  // the plain one is gone
     EXPECT_EQ(item_list[blade].discount_code, 114);
@@ -501,6 +503,36 @@ TEST_F(MonsterBreeding, SummonsPickTheirKind)
             EXPECT_TRUE(monster_list[i].marks & MARK_SPAWNED);
         }
     }
+}
+
+TEST_F(MonsterBreeding, EggHatchesOrWaitsForRoom)
+{
+    std::vector<object_def> kinds(2);
+    object_defs = kinds.data();
+    w.limits.kind_count = 2;
+    map({"", "", "", "", "", "", "", "", "", "",
+         "#@#"});
+    const int egg = claim_item_slot();
+    item& object = item_list[egg];
+    object.kind = 1;
+    object.tval = 9;
+    object.number = 1;
+    object.race = HOUND;
+    object.y = 10;
+    object.x = 1;
+    grid_item[10][1] = static_cast<std::int16_t>(egg);
+    EXPECT_FALSE(bring_item_to_life(-egg));  // nowhere to come out
+    EXPECT_EQ(item_list[egg].timeout, 1);
+    EXPECT_EQ(w.count_race(HOUND), 0);
+
+    map({"", "", "", "", "", "", "", "", "", "",
+         "#@...#"});
+    grid_item[10][1] = static_cast<std::int16_t>(egg);
+    EXPECT_TRUE(bring_item_to_life(-egg));
+    EXPECT_EQ(w.count_race(HOUND), 1);
+    EXPECT_EQ(grid_item[10][1], 0);  // the egg is used up
+    EXPECT_NE(world::last_message().find("が孵った。"), std::string::npos);
+    object_defs = nullptr;
 }
 
 }  // namespace
