@@ -39,6 +39,7 @@ struct record_shapes {
     std::vector<const char*> shapes;
 };
 
+// clang-format off
 const record_shapes indexed_files[] = {
     {"terrain",
      {"N:@:floor @\nJ:open floor\nD:A plain floor\nD: of stone.\nG:.:w\n"
@@ -105,8 +106,10 @@ const record_shapes indexed_files[] = {
      {"N:@:General Store @\nJ:The general store\nO:80:35:10\nO:39:0:300\n",
       "N:@:Alchemist @\nO:75:1:5\n"}},
 };
+// clang-format on
 
 // Files whose records carry no number: one shape after another, in order.
+// clang-format off
 const record_shapes unindexed_files[] = {
     {"room",
      {"N:1:2:100:0\nA:damp\nB:cellar\nD:The walls are wet\nJ:3:and something drips\n"
@@ -119,6 +122,7 @@ const record_shapes unindexed_files[] = {
      {"W:0:1\nS:SWORD | HAFTED|POLEARM\nB:HIT\n", "W:0:20\nB:DAM XTRA_BLOW\n",
       "W:1:5\nS:MAGIC_BOOK\nS:SLAY_DEMON\nB:POWER\n"}},
 };
+// clang-format on
 
 std::string numbered(const char* shape, int number)
 {
@@ -144,6 +148,7 @@ std::string file_with_records(const record_shapes& file, int first, int count, b
 
 std::string limits_text()
 {
+    // clang-format off
     const std::pair<char, int> lines[] = {
         {'I', pool_size},       {'N', pool_size},        {'D', room_count},
         {'F', terrain_count},   {'K', kind_count},       {'A', artifact_count},
@@ -153,6 +158,7 @@ std::string limits_text()
         {'C', class_count},     {'S', spell_count},      {'Y', rune_count},
         {'W', style_count},     {'O', 1024},             {'M', 1024},
     };
+    // clang-format on
     std::string text = "V:3.0.1\n";
     for (const auto& [letter, value] : lines) {
         text += "M:";
@@ -166,6 +172,7 @@ std::string limits_text()
 
 int indexed_count(const char* name)
 {
+    // clang-format off
     const std::pair<const char*, int> counts[] = {
         {"terrain", terrain_count}, {"object", kind_count},       {"artifact", artifact_count},
         {"ego_item", ego_count},    {"flavor", flavor_count},     {"monster", race_count},
@@ -173,6 +180,7 @@ int indexed_count(const char* name)
         {"spell", spell_count},     {"rune", rune_count},         {"dungeon", dungeon_count},
         {"store", store_count},
     };
+    // clang-format on
     for (const auto& [file, count] : counts) {
         if (std::string(file) == name) return count;
     }

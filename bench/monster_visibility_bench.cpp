@@ -98,7 +98,8 @@ void BM_ClassifyNeighboursOfEveryMonster(benchmark::State& state)
         for (int i = 1; i < monster_list_top; i++) {
             const monster& m = monster_list[i];
             for (int d = 0; d < 8; d++) {
-                sum += classify_monster_passage(m.y + neighbour_dy[d], m.x + neighbour_dx[d], m.race);
+                sum +=
+                    classify_monster_passage(m.y + neighbour_dy[d], m.x + neighbour_dx[d], m.race);
             }
         }
         benchmark::DoNotOptimize(sum);

@@ -36,7 +36,8 @@ struct parsed_file {
 
 bool parse_shipped_file(const data_file_descriptor& file, parsed_file* parsed)
 {
-    const std::string path = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp/" + file.file_name + ".txt";
+    const std::string path =
+        std::string(BENCH_BINARY_DIR) + "/lib/edit/jp/" + file.file_name + ".txt";
     std::FILE* stream = open_stream(path.c_str(), "r");
     if (stream == nullptr) return false;
     char line[data_line_size];
@@ -134,9 +135,8 @@ void BM_BuildEveryTown(benchmark::State& state)
             seconds[t] += now_seconds() - start;
         }
     }
-    state.counters["per_town"] =
-        benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_town"] = benchmark::Counter(
+        static_cast<double>(built), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["residents"] = static_cast<double>(residents) / static_cast<double>(built);
     // The mean build of each location, in microseconds.
     for (std::size_t t = 0; t < towns.size(); t++) {

@@ -29,7 +29,8 @@ bool visit_kinds(Add add)
     for (int i = 1; i < count; i++) {
         const object_def& kind = object_defs[i];
         for (int pair = 0; pair < kind_allocation_slots; pair++)
-            if (kind.alloc_rarity[pair] != 0) add(i, kind.alloc_depth[pair], kind.alloc_rarity[pair]);
+            if (kind.alloc_rarity[pair] != 0)
+                add(i, kind.alloc_depth[pair], kind.alloc_rarity[pair]);
     }
     return true;
 }
@@ -76,8 +77,10 @@ int build_table(Visit visit, allocation_row** table, std::int16_t* table_count,
     bool complete = visit([&](int, int level, int) {
         // A level past the counters cannot come from the parsers, only from
         // a damaged cache; it must not be counted outside the array.
-        if (level >= allocation_level_count) level_too_deep = true;
-        else level_ends[level]++;
+        if (level >= allocation_level_count)
+            level_too_deep = true;
+        else
+            level_ends[level]++;
     });
     if (!complete || level_too_deep) return 1;
 

@@ -7,7 +7,7 @@
 // keep the order of their records (and of a kind's allocation pairs).
 
 struct allocation_row {
-    std::int16_t index;            // object kind, terrain, monster race or ego item
+    std::int16_t index;  // object kind, terrain, monster race or ego item
     std::uint8_t level;
     std::uint8_t base_chance;      // 100 / rarity
     std::uint8_t filtered_chance;  // rewritten by the choosers when they filter

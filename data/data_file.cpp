@@ -67,12 +67,14 @@ std::uint32_t append_string(char* pool, std::uint32_t* used, std::uint32_t capac
     return offset;
 }
 
+// clang-format off
 const char* const data_error_texts[] = {
     "未知",           "文法エラー",   "古いファイル",     "記録ヘッダがない",
     "不連続レコード", "おかしなフラグ存在", "未定義命令", "メモリ不足",
     "設定値範囲外",   "引数不足",     "引数過剰",         "配置エントリ過剰",
     "不正な魔法頻度", "不正なアイテム数(0-99)", "エントリ過剰",
 };
+// clang-format on
 
 }  // namespace
 
@@ -114,7 +116,7 @@ void free_parse_buffers(data_file_header* header)
 }
 
 data_file_error read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* header,
-                    data_line_parser line_parser)
+                                data_line_parser line_parser)
 {
     data_record_index = -1;
     data_line_number = 0;
@@ -313,7 +315,7 @@ char* next_flag_token(char** cursor)
 }
 
 data_file_error read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
-                    bool colour_names)
+                                bool colour_names)
 {
     if (line[2] == '\0' || line[3] == '\0' || line[4] == '\0') return data_error_syntax;
     int number = (colour_names && line[5] != '\0') ? colour_from_name(line + 4)

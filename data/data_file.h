@@ -12,21 +12,21 @@
 // Parse error codes; every line parser returns 0 or one of these.
 enum data_file_error : int {
     data_error_none = 0,
-    data_error_syntax = 1,                // "文法エラー"
-    data_error_old_file = 2,              // "古いファイル"
-    data_error_no_record = 3,             // "記録ヘッダがない"
-    data_error_record_order = 4,          // "不連続レコード"
-    data_error_bad_flag = 5,              // "おかしなフラグ存在"
-    data_error_undefined_line = 6,        // "未定義命令"
-    data_error_out_of_memory = 7,         // "メモリ不足"
-    data_error_out_of_range = 8,          // "設定値範囲外"
-    data_error_too_few_arguments = 9,     // "引数不足"
-    data_error_too_many_arguments = 10,   // "引数過剰"
-    data_error_too_many_allocations = 11, // "配置エントリ過剰"
-    data_error_bad_spell_frequency = 12,  // "不正な魔法頻度"
-    data_error_bad_item_count = 13,       // "不正なアイテム数(0-99)"
-    data_error_too_many_entries = 14,     // "エントリ過剰"
-    data_error_map_too_large = 15,        // reported as "未知"
+    data_error_syntax = 1,                 // "文法エラー"
+    data_error_old_file = 2,               // "古いファイル"
+    data_error_no_record = 3,              // "記録ヘッダがない"
+    data_error_record_order = 4,           // "不連続レコード"
+    data_error_bad_flag = 5,               // "おかしなフラグ存在"
+    data_error_undefined_line = 6,         // "未定義命令"
+    data_error_out_of_memory = 7,          // "メモリ不足"
+    data_error_out_of_range = 8,           // "設定値範囲外"
+    data_error_too_few_arguments = 9,      // "引数不足"
+    data_error_too_many_arguments = 10,    // "引数過剰"
+    data_error_too_many_allocations = 11,  // "配置エントリ過剰"
+    data_error_bad_spell_frequency = 12,   // "不正な魔法頻度"
+    data_error_bad_item_count = 13,        // "不正なアイテム数(0-99)"
+    data_error_too_many_entries = 14,      // "エントリ過剰"
+    data_error_map_too_large = 15,         // reported as "未知"
 };
 
 struct data_file_header;
@@ -44,7 +44,7 @@ inline constexpr std::uint8_t data_version_patch = 1;
 inline constexpr std::uint32_t data_header_size = 40;       // as a cache stores it
 inline constexpr std::size_t data_header_value_bytes = 24;  // stored fields before the references
 inline constexpr std::size_t data_header_reference_bytes = 16;
-inline constexpr int data_line_size = 1024;                 // the caller's line buffer
+inline constexpr int data_line_size = 1024;  // the caller's line buffer
 
 // The first 24 bytes are laid out as a cache file stores them; a cache
 // writes 16 zero bytes in place of the references, which mean nothing on disk.
@@ -60,7 +60,7 @@ struct data_file_header {
     std::uint32_t name_bytes;
     std::uint32_t text_bytes;
 
-    void* records;        // record_count records, zero-filled before parsing
+    void* records;  // record_count records, zero-filled before parsing
     char* name_pool;
     char* text_pool;
     data_line_parser line_parser;
@@ -91,7 +91,7 @@ void free_parse_buffers(data_file_header* header);
 // the caller's data_line_size bytes; after an error it holds the offending
 // line whole (as read, before the parser cut it).
 data_file_error read_data_lines(std::FILE* stream, char* line_buffer, data_file_header* header,
-                    data_line_parser line_parser);
+                                data_line_parser line_parser);
 
 // Appends a name to the name pool: its offset, or 0 when the pool is full.
 std::uint32_t append_record_name(data_file_header* header, const char* text);
@@ -172,7 +172,7 @@ char* next_flag_token(char** cursor);
 // "G:symbol:colour": colour letter (or, with colour_names and a field longer
 // than one byte, a colour name): 0 or data_error_syntax.
 data_file_error read_glyph_line(const char* line, std::uint8_t* colour, std::uint8_t* symbol,
-                    bool colour_names = false);
+                                bool colour_names = false);
 
 // Reads numbers the way the files write them: pattern is "%d" directives
 // (also "%ld") and literal characters; a number is optional blanks, an

@@ -6,9 +6,12 @@ long data_record_count(const data_file_descriptor& file, const limits_def* limit
     if (limits == nullptr || file.count_field == nullptr) return -1;
     long count = limits->*file.count_field;
     switch (file.count_rule) {
-    case data_count_rule::times_eight: return count * 8;
-    case data_count_rule::squared: return count * count;
-    default: return count;
+    case data_count_rule::times_eight:
+        return count * 8;
+    case data_count_rule::squared:
+        return count * count;
+    default:
+        return count;
     }
 }
 
@@ -24,8 +27,8 @@ int prepare_data_header(const data_file_descriptor& file, data_file_header* head
     return 0;
 }
 
-int parse_data_stream(const data_file_descriptor& file, std::FILE* stream,
-                      data_file_header* header, char* line_buffer)
+int parse_data_stream(const data_file_descriptor& file, std::FILE* stream, data_file_header* header,
+                      char* line_buffer)
 {
     int code = prepare_data_header(file, header);
     if (code != 0) return code;

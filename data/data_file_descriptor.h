@@ -86,8 +86,8 @@ int prepare_data_header(const data_file_descriptor& file, data_file_header* head
 // of the limits' capacities, and reads every line.  Returns 0 or the error
 // code, with line_buffer (data_line_size bytes) holding the offending line.
 // The buffers stay in the header either way (free_parse_buffers).
-int parse_data_stream(const data_file_descriptor& file, std::FILE* stream,
-                      data_file_header* header, char* line_buffer);
+int parse_data_stream(const data_file_descriptor& file, std::FILE* stream, data_file_header* header,
+                      char* line_buffer);
 
 // A count from the loaded limits record, for checking the numbers that other
 // files use as indexes; without limits only a field's width bounds them.

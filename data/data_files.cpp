@@ -8,12 +8,14 @@
 #include "data/store_parsers.h"
 #include "data/world_parsers.h"
 
+// clang-format off
 const data_file_descriptor* const data_files[DATA_FILE_COUNT] = {
     &limits_file,  &room_file,    &terrain_file,  &object_file,   &artifact_file,
     &ego_item_file, &flavor_file, &monster_file,  &vault_file,    &p_hist_file,
     &p_race_file,  &p_class_file, &style_file,    &spell_file,    &rune_file,
     &dungeon_file, &store_file,   &shop_own_file, &cost_adj_file,
 };
+// clang-format on
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+// clang-format off
 const char* const object_flag_keywords[3][flag_table_size] = {
     {"STR", "INT", "WIS", "DEX", "CON", "CHR", "XXX1", "XXX2",
      "STEALTH", "SEARCH", "INFRA", "TUNNEL", "SPEED", "BLOWS", "SHOTS", "MIGHT",
@@ -19,7 +20,9 @@ const char* const object_flag_keywords[3][flag_table_size] = {
      "AGGRAVATE", "TELEPORT", "RANDOM", "ACTIVATE", "BLESSED", "INSTA_ART", "EASY_KNOW",
      "HIDE_TYPE", "SHOW_MODS", "THROWING", "LIGHT_CURSE", "HEAVY_CURSE", "PERMA_CURSE"},
 };
+// clang-format on
 
+// clang-format off
 const char* const monster_flag_keywords[3][flag_table_size] = {
     {"UNIQUE", "QUESTOR", "MALE", "FEMALE", "CHAR_CLEAR", "CHAR_MULTI", "ATTR_CLEAR",
      "ATTR_MULTI", "FORCE_DEPTH", "FORCE_MAXHP", "FORCE_SLEEP", "GUARDIAN", "ATTR_METAL",
@@ -36,7 +39,9 @@ const char* const monster_flag_keywords[3][flag_table_size] = {
      "IM_FIRE", "IM_COLD", "IM_POIS", "IM_WATER", "RES_NETH", "RES_LAVA", "RES_PLAS",
      "RES_NEXU", "RES_DISE", "HURT_WATER", "NO_FEAR", "NO_STUN", "NO_CONF", "NO_SLEEP"},
 };
+// clang-format on
 
+// clang-format off
 const char* const monster_spell_keywords[3][flag_table_size] = {
     {"SHRIEK", "SPORE", "GAZE", "WAIL", "SPIT", "SHOOT", "EXPLODE", "AURA", "BR_ACID",
      "BR_ELEC", "BR_FIRE", "BR_COLD", "BR_POIS", "BR_NETH", "BR_LITE", "BR_DARK", "BR_CONF",
@@ -52,7 +57,9 @@ const char* const monster_spell_keywords[3][flag_table_size] = {
      "S_HYDRA", "S_ANGEL", "S_DEMON", "S_UNDEAD", "S_DRAGON", "S_HI_UNDEAD", "S_HI_DRAGON",
      "S_WRAITH", "S_UNIQUE"},
 };
+// clang-format on
 
+// clang-format off
 const char* const effect_type_names[effect_type_count] = {
     "", "XXX1", "ARROW", "MISSILE", "MANA", "HOLY_ORB", "LITE_WEAK", "DARK_WEAK",
     "WATER_WEAK", "PLASMA", "METEOR", "ICE", "GRAVITY", "INERTIA", "FORCE", "TIME", "ACID",
@@ -69,7 +76,9 @@ const char* const effect_type_names[effect_type_count] = {
     "SALT_WATER", "HALLU", "FEATURE", "STEAM", "VAPOUR", "SMOKE", "SUFFOCATE", "HUNGER",
     "DISEASE", "LOSE_MANA", "WOUND", "BATTER",
 };
+// clang-format on
 
+// clang-format off
 const char* const blow_method_names[blow_method_count] = {
     "", "HIT", "TOUCH", "PUNCH", "KICK", "CLAW", "BITE", "STING", "VOMIT", "BUTT", "CRUSH",
     "ENGULF", "PECK", "CRAWL", "DROOL", "SLIME", "SPIT", "GAZE", "WAIL", "SPORE", "LASH",
@@ -78,6 +87,7 @@ const char* const blow_method_names[blow_method_count] = {
     "BREATH", "AREA", "LOS", "LINE", "AIM", "ORB", "STAR", "SPHERE", "PANEL", "LEVEL",
     "CROSS", "STRIKE",
 };
+// clang-format on
 
 static int find_keyword(const char* const* table, int length, const char* name)
 {

@@ -36,9 +36,9 @@ const char* set_lib_directories(const char* root)
 
 void release_lib_directories()
 {
-    for (std::string* path : {&lib_dir, &apex_dir, &bone_dir, &data_dir, &edit_dir, &file_dir,
-                              &help_dir, &info_dir, &save_dir, &pref_dir, &user_dir,
-                              &autopick_dir, &xtra_dir}) {
+    for (std::string* path :
+         {&lib_dir, &apex_dir, &bone_dir, &data_dir, &edit_dir, &file_dir, &help_dir, &info_dir,
+          &save_dir, &pref_dir, &user_dir, &autopick_dir, &xtra_dir}) {
         path->clear();
         path->shrink_to_fit();
     }

@@ -5,12 +5,12 @@
 // The library directories, built from the root the front end hands over.
 // Each is the root followed by its sub-directory name, without a trailing
 // separator; empty until set_lib_directories runs.
-extern std::string lib_dir;       // the root itself, ending in "/"
-extern std::string apex_dir;      // "scores.raw"
+extern std::string lib_dir;   // the root itself, ending in "/"
+extern std::string apex_dir;  // "scores.raw"
 extern std::string bone_dir;
-extern std::string data_dir;      // the data caches
-extern std::string edit_dir;      // the data files
-extern std::string file_dir;      // "news.txt" and other texts
+extern std::string data_dir;  // the data caches
+extern std::string edit_dir;  // the data files
+extern std::string file_dir;  // "news.txt" and other texts
 extern std::string help_dir;
 extern std::string info_dir;
 extern std::string save_dir;

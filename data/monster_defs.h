@@ -36,30 +36,30 @@ struct monster_def {
     std::uint8_t hit_sides;
     std::uint16_t ac;
     std::uint8_t reserved1[2];
-    std::uint16_t sleep;             // alertness: the sleep a new monster starts with
+    std::uint16_t sleep;  // alertness: the sleep a new monster starts with
     std::uint8_t vision;
-    std::uint8_t speed;              // 110 normal
+    std::uint8_t speed;  // 110 normal
     std::uint8_t reserved2[2];
     std::int32_t experience;
-    std::uint16_t extra;             // kept from the file; nothing reads it
-    std::uint8_t innate_frequency;   // percent per turn
-    std::uint8_t spell_frequency;    // percent per turn
+    std::uint16_t extra;            // kept from the file; nothing reads it
+    std::uint8_t innate_frequency;  // percent per turn
+    std::uint8_t spell_frequency;   // percent per turn
     std::uint32_t flags1;
     std::uint32_t flags2;
     std::uint32_t flags3;
-    std::uint32_t spells1;           // monster spells 96 to 127
-    std::uint32_t spells2;           // 128 to 159
-    std::uint32_t spells3;           // 160 to 191
+    std::uint32_t spells1;  // monster spells 96 to 127
+    std::uint32_t spells2;  // 128 to 159
+    std::uint32_t spells3;  // 160 to 191
     std::uint32_t body_flags;
     monster_blow blows[monster_blow_slots];
     std::uint8_t level;
-    std::uint8_t rarity;             // 0: never placed at random
+    std::uint8_t rarity;  // 0: never placed at random
     std::uint8_t default_colour;
     std::uint8_t default_symbol;
-    std::uint8_t colour;             // run time: the glyph in use
+    std::uint8_t colour;  // run time: the glyph in use
     std::uint8_t symbol;
-    std::uint8_t max_alive;          // run time
-    std::uint8_t alive;              // run time
+    std::uint8_t max_alive;  // run time
+    std::uint8_t alive;      // run time
 };
 static_assert(sizeof(monster_def) == 84);
 static_assert(offsetof(monster_def, sleep) == 18);

@@ -26,7 +26,7 @@ inline constexpr std::uint8_t free_flavor_sval = 255;
 
 // One object kind; record 0 is no kind.
 struct object_def {
-    std::uint32_t name;          // name template
+    std::uint32_t name;  // name template
     std::uint32_t text;
     std::uint32_t display_name;
     std::uint8_t tval;
@@ -38,7 +38,7 @@ struct object_def {
     std::int16_t ac;
     std::uint8_t dice_count;
     std::uint8_t dice_sides;
-    std::int16_t weight;         // tenths of a pound
+    std::int16_t weight;  // tenths of a pound
     std::int32_t cost;
     std::uint32_t flags1;
     std::uint32_t flags2;
@@ -46,22 +46,22 @@ struct object_def {
     std::uint8_t alloc_depth[kind_allocation_slots];
     std::uint8_t alloc_rarity[kind_allocation_slots];  // chance 100 / rarity; 0 an empty pair
     std::uint8_t level;
-    std::uint8_t extra;          // kept from the file; nothing reads it
+    std::uint8_t extra;  // kept from the file; nothing reads it
     std::uint8_t default_colour;
     std::uint8_t default_symbol;
-    std::uint8_t colour;         // run time: the glyph in use
+    std::uint8_t colour;  // run time: the glyph in use
     std::uint8_t symbol;
-    std::uint16_t flavor;        // run time
+    std::uint16_t flavor;  // run time
     std::uint8_t reserved1;
-    std::uint8_t aware;          // run time
-    std::uint8_t tried;          // run time
+    std::uint8_t aware;  // run time
+    std::uint8_t tried;  // run time
     std::uint8_t reserved2;
-    std::uint16_t inscription;   // run time: interned-string index
+    std::uint16_t inscription;  // run time: interned-string index
     std::uint8_t rune_type;
     std::uint8_t rune_count;
-    std::uint8_t guess;          // run time
+    std::uint8_t guess;  // run time
     std::uint8_t reserved3;
-    std::uint16_t uses;          // run time
+    std::uint16_t uses;  // run time
 };
 static_assert(sizeof(object_def) == 72);
 static_assert(offsetof(object_def, cost) == 28);
@@ -71,7 +71,7 @@ static_assert(offsetof(object_def, inscription) == 64);
 
 struct artifact_def {
     std::uint32_t name;
-    std::uint32_t text;          // always 0: the file has no D line
+    std::uint32_t text;  // always 0: the file has no D line
     std::uint32_t display_name;
     std::uint8_t tval;
     std::uint8_t sval;
@@ -89,12 +89,12 @@ struct artifact_def {
     std::uint32_t flags3;
     std::uint8_t level;
     std::uint8_t rarity;
-    std::uint8_t created;        // run time: 0 or 1
+    std::uint8_t created;  // run time: 0 or 1
     std::uint8_t reserved;
-    std::uint16_t activation;    // spell record cast when activated, 0 none
+    std::uint16_t activation;  // spell record cast when activated, 0 none
     std::uint16_t recharge_time;
     std::uint16_t recharge_random;
-    std::int16_t uses;           // run time
+    std::int16_t uses;  // run time
 };
 static_assert(sizeof(artifact_def) == 56);
 static_assert(offsetof(artifact_def, cost) == 28);
@@ -102,7 +102,7 @@ static_assert(offsetof(artifact_def, activation) == 48);
 
 struct ego_item_def {
     std::uint32_t name;
-    std::uint32_t text;          // always 0: the file has no D line
+    std::uint32_t text;  // always 0: the file has no D line
     std::uint32_t display_name;
     std::uint8_t slot;
     std::uint8_t rating;
@@ -111,7 +111,7 @@ struct ego_item_def {
     std::uint8_t kind_tval[ego_kind_range_slots];
     std::uint8_t kind_min_sval[ego_kind_range_slots];
     std::uint8_t kind_max_sval[ego_kind_range_slots];
-    std::uint8_t power_family;   // 0 none, else a random-power family
+    std::uint8_t power_family;  // 0 none, else a random-power family
     std::uint8_t max_to_h;
     std::uint8_t max_to_d;
     std::uint8_t max_to_a;
@@ -124,10 +124,10 @@ struct ego_item_def {
     std::uint32_t obvious1;
     std::uint32_t obvious2;
     std::uint32_t obvious3;
-    std::uint16_t inscription;   // run time: interned-string index
+    std::uint16_t inscription;  // run time: interned-string index
     std::uint8_t rune_type;
     std::uint8_t rune_count;
-    std::uint8_t seen;           // run time
+    std::uint8_t seen;  // run time
     std::uint8_t reserved2[3];
 };
 static_assert(sizeof(ego_item_def) == 68);
@@ -136,14 +136,14 @@ static_assert(offsetof(ego_item_def, cost) == 32);
 static_assert(offsetof(ego_item_def, inscription) == 60);
 
 struct flavor_def {
-    std::uint32_t name;          // always 0: flavors have no name
+    std::uint32_t name;  // always 0: flavors have no name
     std::uint32_t text;
     std::uint32_t display_name;  // in the name pool
     std::uint8_t tval;
-    std::uint8_t sval;           // free_flavor_sval when not fixed to a kind
+    std::uint8_t sval;  // free_flavor_sval when not fixed to a kind
     std::uint8_t default_colour;
     std::uint8_t default_symbol;
-    std::uint8_t colour;         // run time: the glyph in use
+    std::uint8_t colour;  // run time: the glyph in use
     std::uint8_t symbol;
     std::uint8_t reserved[2];
 };

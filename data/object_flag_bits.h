@@ -111,4 +111,3 @@ inline constexpr std::uint32_t FLAG3_PERMA_CURSE = 1u << 31;
 
 // The IGNORE bits of word 1 that every artifact has.
 inline constexpr std::uint32_t FLAG2_IGNORE_ALL = 0x3Fu << 6;
-

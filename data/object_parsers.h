@@ -20,8 +20,8 @@ extern const data_file_descriptor flavor_file;
 
 // Sets the bit of an object flag keyword in the one of the three words whose
 // table holds it; false when no table does.
-bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
-                             std::uint32_t* flags3, const char* name);
+bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2, std::uint32_t* flags3,
+                             const char* name);
 
 // One token of an F (or, for egos, O) line into the record's three words: 0, or
 // data_error_bad_flag after showing the file's "Unknown ... flag" message.

@@ -34,10 +34,12 @@ int read_zone_line(const char* text, dungeon_def* dungeon)
 
     // Every number but the first depth picks a record of another file.
     long terrain_count = limits_count(&limits_def::terrain_count);
+    // clang-format off
     const long limits[6] = {
         0x8000, terrain_count, terrain_count, terrain_count,
         limits_count(&limits_def::race_count), limits_count(&limits_def::vault_count),
     };
+    // clang-format on
     if (values[0] < -0x8000 || values[0] >= limits[0]) return data_error_out_of_range;
     for (int i = 1; i < 6; i++) {
         if (auto code = check_data_index(values[i], limits[i])) return code;

@@ -89,9 +89,12 @@ int parse_ego_item_line(char* line, data_file_header* header)
         if (kind_ranges_read >= ego_kind_range_slots) return data_error_syntax;
         long values[3];
         if (scan_data_numbers(rest, "%d:%d:%d", values, 3) != 3) return data_error_syntax;
-        if (auto code = store_data_number(&ego->kind_tval[kind_ranges_read], values[0])) return code;
-        if (auto code = store_data_number(&ego->kind_min_sval[kind_ranges_read], values[1])) return code;
-        if (auto code = store_data_number(&ego->kind_max_sval[kind_ranges_read], values[2])) return code;
+        if (auto code = store_data_number(&ego->kind_tval[kind_ranges_read], values[0]))
+            return code;
+        if (auto code = store_data_number(&ego->kind_min_sval[kind_ranges_read], values[1]))
+            return code;
+        if (auto code = store_data_number(&ego->kind_max_sval[kind_ranges_read], values[2]))
+            return code;
         kind_ranges_read++;
         return 0;
     }

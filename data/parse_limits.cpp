@@ -23,6 +23,7 @@ struct limits_letter {
     std::uint16_t limits_def::*count;
 };
 
+// clang-format off
 const limits_letter limits_letters[] = {
     {'I', &limits_def::text_pool_size, nullptr},
     {'N', &limits_def::name_pool_size, nullptr},
@@ -46,6 +47,7 @@ const limits_letter limits_letters[] = {
     {'O', nullptr, &limits_def::item_list_size},
     {'M', nullptr, &limits_def::monster_list_size},
 };
+// clang-format on
 
 // Artifact numbers are stored in single bytes of items and savefiles.
 constexpr long ARTIFACT_COUNT_LIMIT = 255;

@@ -40,6 +40,7 @@ constexpr std::uint8_t SHOOT_METHOD = 26;
 
 }  // namespace
 
+// clang-format off
 const std::uint32_t monster_symbol_masks[monster_symbol_mask_count] = {
     body_bits({0, 1, 2, 3, 4, 7, 8, 9, 12, 17, 23, 25}),                    // A
     body_bits({0, 1, 3, 4, 8, 9, 13, 16, 25}),                              // B
@@ -94,6 +95,7 @@ const std::uint32_t monster_symbol_masks[monster_symbol_mask_count] = {
     body_bits({0, 1, 3, 4, 7, 12, 16, 17, 20, 22, 29}),                     // y
     body_bits({20, 23, 25}),                                                // z
 };
+// clang-format on
 
 data_file_error parse_monster_flag(monster_def* race, const char* name)
 {
@@ -216,8 +218,7 @@ int parse_monster_line(char* line, data_file_header* header)
     }
     case 'I': {
         long values[6];
-        if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6)
-            return data_error_syntax;
+        if (scan_data_numbers(rest, "%d:%dd%d:%d:%d:%d", values, 6) != 6) return data_error_syntax;
         if (auto code = check_data_index(values[0], monster_speed_limit)) return code;
         if (auto code = store_data_number(&race->speed, values[0])) return code;
         if (auto code = store_data_number(&race->hit_dice, values[1])) return code;

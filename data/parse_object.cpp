@@ -24,8 +24,8 @@ const data_file_descriptor object_file = {
     .start_up_failure = "アイテム初期化不能",
 };
 
-bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2,
-                             std::uint32_t* flags3, const char* name)
+bool set_object_flag_by_name(std::uint32_t* flags1, std::uint32_t* flags2, std::uint32_t* flags3,
+                             const char* name)
 {
     return set_list_flag_by_name(object_flag_keywords, flags1, flags2, flags3, name);
 }
@@ -104,7 +104,8 @@ int parse_object_line(char* line, data_file_header* header)
         return read_glyph_line(line, &kind->default_colour, &kind->default_symbol);
     case 'I': {
         if (auto code = read_item_class_line(rest, kind)) return code;
-        if (kind->tval == scroll_tval && kind->sval >= SCROLL_TITLE_COUNT) return data_error_out_of_range;
+        if (kind->tval == scroll_tval && kind->sval >= SCROLL_TITLE_COUNT)
+            return data_error_out_of_range;
         return data_error_none;
     }
     case 'W': {
@@ -123,7 +124,8 @@ int parse_object_line(char* line, data_file_header* header)
     case 'Y': {
         long values[2];
         if (scan_data_numbers(rest, "%d:%d", values, 2) != 2) return data_error_syntax;
-        if (auto code = check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
+        if (auto code =
+                check_record_reference(values[0], byte_reference_limit(&limits_def::rune_count)))
             return code;
         if (auto code = store_data_number(&kind->rune_type, values[0])) return code;
         if (auto code = store_data_number(&kind->rune_count, values[1])) return code;

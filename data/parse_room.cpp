@@ -8,6 +8,7 @@ room_def* room_defs = nullptr;
 char* room_names = nullptr;
 char* room_texts = nullptr;
 
+// clang-format off
 const data_file_descriptor room_file = {
     .file_name = "room",
     .line_parser = parse_room_line,
@@ -22,6 +23,7 @@ const data_file_descriptor room_file = {
     .start_up_note = "[データの初期化中... (部屋)]",
     .start_up_failure = "部屋初期化不能",
 };
+// clang-format on
 
 const char* const room_special_flag_keywords[8] = {
     "SEEN", "ICKY", "BLOODY", "CURSED", "GLOOMY", "PORTAL", "SILENT", "STATIC",

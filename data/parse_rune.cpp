@@ -8,6 +8,7 @@ rune_def* rune_defs = nullptr;
 char* rune_names = nullptr;
 char* rune_texts = nullptr;
 
+// clang-format off
 const data_file_descriptor rune_file = {
     .file_name = "rune",
     .line_parser = parse_rune_line,
@@ -21,6 +22,7 @@ const data_file_descriptor rune_file = {
     .start_up_note = "[データの初期化中... (ルーン)]",
     .start_up_failure = "ルーン初期化不能",
 };
+// clang-format on
 
 data_file_error parse_rune_flag(const char* name, std::uint8_t* number)
 {

@@ -10,6 +10,7 @@ spell_def* spell_defs = nullptr;
 char* spell_names = nullptr;
 char* spell_texts = nullptr;
 
+// clang-format off
 const data_file_descriptor spell_file = {
     .file_name = "spell",
     .line_parser = parse_spell_line,
@@ -23,7 +24,9 @@ const data_file_descriptor spell_file = {
     .start_up_note = "[データの初期化中... (呪文)]",
     .start_up_failure = "呪文初期化不能",
 };
+// clang-format on
 
+// clang-format off
 const char* const spell_flag_keywords[3][32] = {
     {"DETECT_DOORS", "DETECT_TRAPS", "DETECT_STAIRS", "DETECT_WATER", "DETECT_GOLD",
      "DETECT_OBJECT", "DETECT_MAGIC", "DETECT_CURSE", "DETECT_MONSTER", "DETECT_EVIL",
@@ -42,7 +45,9 @@ const char* const spell_flag_keywords[3][32] = {
      "CURE_CUTS", "CURE_STUN", "CURE_CONF", "CURE_FOOD", "CURE_FEAR", "CURE_BLIND",
      "CURE_IMAGE", "DEC_FOOD", "DEC_EXP", "HOLD_SONG", "EVIL"},
 };
+// clang-format on
 
+// clang-format off
 const char* const spell_parameter_keywords[spell_parameter_count] = {
     "",            "RECHARGE",    "IDENT_TVAL",  "ENCHANT_TVAL", "BRAND_WEAPON", "BRAND_ARMOR",
     "BRAND_ITEM",  "BRAND_AMMO",  "WARD_GLYPH",  "WARD_TRAP",    "SUMMON",       "SUMMON_RACE",
@@ -52,17 +57,18 @@ const char* const spell_parameter_keywords[spell_parameter_count] = {
     "INVEN_BODY",  "INVEN_OUTER", "INVEN_ARM",   "INVEN_HEAD",   "INVEN_HANDS",  "INVEN_FEET",
     "INVEN_BELT",
 };
+// clang-format on
 
 namespace {
 
 // Actions whose value names something that later code looks up by number.
 constexpr int ACTION_BRAND_WEAPON = 4;
 constexpr int ACTION_BRAND_AMMO = 7;
-constexpr int ACTION_WARD_TRAP = 9;       // a terrain
-constexpr int ACTION_SUMMON_RACE = 11;    // a race, as CREATE_RACE
+constexpr int ACTION_WARD_TRAP = 9;     // a terrain
+constexpr int ACTION_SUMMON_RACE = 11;  // a race, as CREATE_RACE
 constexpr int ACTION_CREATE_RACE = 12;
-constexpr int ACTION_FIRST_CONJURED = 16; // 16 to 36: an object kind
-constexpr long POWER_FAMILY_COUNT = 15;   // brand families 0 to 14
+constexpr int ACTION_FIRST_CONJURED = 16;  // 16 to 36: an object kind
+constexpr long POWER_FAMILY_COUNT = 15;    // brand families 0 to 14
 
 // Rune stones list their spells by place modulo 20; every other item puts
 // the spell at entry place - 1 of a 26-entry list.

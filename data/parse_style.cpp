@@ -17,6 +17,7 @@ const data_file_descriptor style_file = {
     .start_up_failure = "武器スタイル初期化不能",
 };
 
+// clang-format off
 const char* const weapon_style_keywords[weapon_style_count] = {
     "NONE", "UNARMED", "ONE-HANDED", "TWO-HANDED", "WEAPON&SHIELD", "TWO-WEAPON", "HAFTED",
     "SWORD", "POLEARM", "THROWN", "SLING", "BOW", "XBOW", "BACKSTAB", "MAGIC_BOOK",
@@ -24,11 +25,14 @@ const char* const weapon_style_keywords[weapon_style_count] = {
     "STAFF", "SLAY_ORC", "SLAY_TROLL", "SLAY_GIANT", "SLAY_DRAGON", "SLAY_EVIL",
     "SLAY_UNDEAD", "SLAY_ANIMAL", "SLAY_DEMON",
 };
+// clang-format on
 
+// clang-format off
 const char* const style_benefit_keywords[style_benefit_count] = {
     "NONE", "HIT", "DAM", "AC", "XTRA_BLOW", "XTRA_SHOT", "XTRA_MIGHT", "CRITICAL", "ID",
     "POWER", "ICKY_HANDS", "ICKY_WIELD", "BLESSED", "HOLD_SONG", "RES_FEAR",
 };
+// clang-format on
 
 int parse_style_line(char* line, data_file_header* header)
 {

@@ -23,6 +23,7 @@ const data_file_descriptor terrain_file = {
     .start_up_failure = "地形初期化不能",
 };
 
+// clang-format off
 const char* const terrain_flag_keywords[3][32] = {
     {"LOS", "PROJECT", "MOVE", "PLACE", "DROP", "SECRET", "NOTICE", "REMEMBER", "OPEN",
      "CLOSE", "BASH", "SPIKE", "DISARM", "ENTER", "TUNNEL", "STREAMER", "HAS_GOLD",
@@ -38,6 +39,7 @@ const char* const terrain_flag_keywords[3][32] = {
      "NEED_TREE", "BLOOD", "DUST", "SLIME", "LIVING", "FLAVOR", "INSTANT", "EXPLODE", "TIMED",
      "ERUPT", "STRIKE", "SPREAD"},
 };
+// clang-format on
 
 namespace {
 

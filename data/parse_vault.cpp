@@ -74,8 +74,10 @@ int parse_vault_line(char* line, data_file_header* header)
 
     if (line[0] == 'D') {
         int width = static_cast<int>(std::strlen(line + 2));
-        if (map_rows_read == 0) map_first_row_width = width;
-        else if (width != map_first_row_width) map_rows_even = false;
+        if (map_rows_read == 0)
+            map_first_row_width = width;
+        else if (width != map_first_row_width)
+            map_rows_even = false;
         map_rows_read++;
         return store_record_text(header, &vault->text, line + 2);
     }

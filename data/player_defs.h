@@ -16,12 +16,12 @@ inline constexpr int start_item_count_limit = 99;
 
 struct p_race_def {
     std::uint32_t name;
-    std::uint32_t text;                   // always 0
+    std::uint32_t text;  // always 0
     std::uint32_t display_name;
     std::int16_t stat_adjust[stat_count];
     std::int16_t skills[skill_count];
-    std::uint8_t hit_die;                 // added to the class's
-    std::uint8_t exp_factor;              // percent, added to the class's
+    std::uint8_t hit_die;     // added to the class's
+    std::uint8_t exp_factor;  // percent, added to the class's
     std::uint8_t age_base;
     std::uint8_t age_range;
     std::uint8_t male_height_base;
@@ -34,10 +34,10 @@ struct p_race_def {
     std::uint8_t female_weight_range;
     std::uint8_t infravision;
     std::uint8_t reserved1[3];
-    std::uint32_t allowed_classes;        // bit n: class n may be chosen
-    std::uint16_t first_chart;            // history chart the race starts from
+    std::uint32_t allowed_classes;  // bit n: class n may be chosen
+    std::uint16_t first_chart;      // history chart the race starts from
     std::uint8_t reserved2[2];
-    std::uint32_t flags1;                 // object flag words: innate abilities
+    std::uint32_t flags1;  // object flag words: innate abilities
     std::uint32_t flags2;
     std::uint32_t flags3;
 };
@@ -58,7 +58,7 @@ struct p_class_def {
     std::uint32_t display_name;
     std::int16_t stat_adjust[stat_count];
     std::int16_t skills[skill_count];
-    std::int16_t skill_gains[skill_count];    // tenths per character level
+    std::int16_t skill_gains[skill_count];  // tenths per character level
     std::uint16_t hit_die;
     std::uint16_t exp_factor;
     std::uint16_t max_blows;
@@ -66,8 +66,8 @@ struct p_class_def {
     std::uint16_t blow_multiplier;
     std::uint8_t book_tval;
     std::uint8_t reserved1;
-    std::uint16_t spell_stat;                 // stat index 0 to 5
-    std::uint16_t spell_first;                // above 50: casts nothing
+    std::uint16_t spell_stat;   // stat index 0 to 5
+    std::uint16_t spell_first;  // above 50: casts nothing
     std::uint16_t magic_spare;
     std::uint8_t magic_primary;
     std::uint8_t sense_squared;
@@ -84,12 +84,12 @@ static_assert(offsetof(p_class_def, start_items) == 122);
 
 // One line of a history chart.
 struct p_hist_def {
-    std::uint32_t unused_name;   // always 0
+    std::uint32_t unused_name;  // always 0
     std::uint32_t text;
-    std::uint8_t roll;           // taken when 1d100 <= roll
+    std::uint8_t roll;  // taken when 1d100 <= roll
     std::uint8_t chart;
-    std::uint8_t next_chart;     // 0 ends the history
-    std::uint8_t social_bonus;   // bonus + 50
+    std::uint8_t next_chart;    // 0 ends the history
+    std::uint8_t social_bonus;  // bonus + 50
 };
 static_assert(sizeof(p_hist_def) == 12);
 
@@ -97,8 +97,8 @@ static_assert(sizeof(p_hist_def) == 12);
 struct style_def {
     std::uint16_t class_;
     std::uint16_t min_level;
-    std::uint32_t styles;        // weapon_style_keywords bits
-    std::int16_t benefit;        // style_benefit_keywords index
+    std::uint32_t styles;  // weapon_style_keywords bits
+    std::int16_t benefit;  // style_benefit_keywords index
     std::uint8_t reserved[2];
 };
 static_assert(sizeof(style_def) == 12);

@@ -42,12 +42,12 @@ static_assert(sizeof(spell_caster) == 6);
 
 struct spell_def {
     std::uint32_t name;
-    std::uint32_t text;          // message shown when the spell takes effect
+    std::uint32_t text;  // message shown when the spell takes effect
     std::uint32_t display_name;
     std::uint32_t flags1;
     std::uint32_t flags2;
     std::uint32_t flags3;
-    std::int16_t action;         // spell_parameter_keywords index, 0 none
+    std::int16_t action;  // spell_parameter_keywords index, 0 none
     std::uint16_t action_value;
     std::uint8_t duration_dice;
     std::uint8_t duration_sides;

@@ -26,14 +26,14 @@ static_assert(offsetof(store_def, stock_weight) == 88);
 // One shopkeeper; record store x owners_per_store + owner.
 struct shop_own_def {
     std::uint32_t name;
-    std::uint32_t text;          // always 0
+    std::uint32_t text;  // always 0
     std::uint32_t display_name;
     std::uint16_t purse;         // most gold paid for one item
     std::uint8_t max_inflation;  // percent
     std::uint8_t min_inflation;
-    std::uint8_t haggle;         // percent
+    std::uint8_t haggle;  // percent
     std::uint8_t insult_limit;
-    std::uint8_t race;           // player-race index: the cost_adj row
+    std::uint8_t race;  // player-race index: the cost_adj row
     std::uint8_t reserved;
 };
 static_assert(sizeof(shop_own_def) == 20);

@@ -16,8 +16,8 @@ bool raise_stat(int stat)
         value += random_below(100) < 25 ? 2 : 1;
     } else if (value < 116) {
         int k = ((118 - value) / 2 + 3) / 2;
-        value = std::min(117, value + static_cast<int>(random_below(static_cast<std::uint32_t>(k))) +
-                                  k / 2 + 1);
+        value = std::min(
+            117, value + static_cast<int>(random_below(static_cast<std::uint32_t>(k))) + k / 2 + 1);
     } else {
         value += 1;
     }

@@ -76,20 +76,50 @@ void dispatch_command()
     case ESCAPE_KEY:
     case ' ':
         break;
-    case 0x17: toggle_wizard_mode(); break;
-    case 0x18: save_and_quit(); break;
-    case '!': call_user_action(0); break;
-    case ',': stay_default_pickup(); break;
-    case '-': jump_one_step(); break;
-    case '.': start_running_command(); break;
-    case ';': walk_one_step(); break;
-    case '<': climb_up_stairs(); break;
-    case '>': climb_down_stairs(); break;
-    case 'M': show_reduced_map(); break;
-    case 'R': rest_player(); break;
-    case 'S': toggle_searching(); break;
-    case 'g': stay_opposite_pickup(); break;
-    case 's': search_in_place(); break;
-    default: show_help_hint(); break;
+    case 0x17:
+        toggle_wizard_mode();
+        break;
+    case 0x18:
+        save_and_quit();
+        break;
+    case '!':
+        call_user_action(0);
+        break;
+    case ',':
+        stay_default_pickup();
+        break;
+    case '-':
+        jump_one_step();
+        break;
+    case '.':
+        start_running_command();
+        break;
+    case ';':
+        walk_one_step();
+        break;
+    case '<':
+        climb_up_stairs();
+        break;
+    case '>':
+        climb_down_stairs();
+        break;
+    case 'M':
+        show_reduced_map();
+        break;
+    case 'R':
+        rest_player();
+        break;
+    case 'S':
+        toggle_searching();
+        break;
+    case 'g':
+        stay_opposite_pickup();
+        break;
+    case 's':
+        search_in_place();
+        break;
+    default:
+        show_help_hint();
+        break;
     }
 }

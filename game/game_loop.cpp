@@ -58,7 +58,8 @@ bool option_on(int option)
 
 bool is_location(int location)
 {
-    return dungeon_defs && limits_record && location >= 0 && location < limits_record->dungeon_count;
+    return dungeon_defs && limits_record && location >= 0 &&
+           location < limits_record->dungeon_count;
 }
 
 void place_cursor_on_player()
@@ -130,7 +131,8 @@ void check_resting()
     }
     if (player.rest_count == -1 && recovered_fully() && player.stamina > 500)
         interrupt_player(false);
-    else if (player.rest_count == -2 && recovered_fully() && ailments_gone() && player.stamina > 500)
+    else if (player.rest_count == -2 && recovered_fully() && ailments_gone() &&
+             player.stamina > 500)
         interrupt_player(false);
 }
 
@@ -167,7 +169,8 @@ void after_command_spent_energy()
         for (int i = 1; i < monster_list_top; ++i) {
             const monster& creature = monster_list[i];
             if (creature.race == 0 || !monster_defs) continue;
-            if (monster_defs[creature.race].flags1 & (race_flag1_attr_multi | race_flag1_attr_metal)) {
+            if (monster_defs[creature.race].flags1 &
+                (race_flag1_attr_multi | race_flag1_attr_metal)) {
                 shimmer_pass_pending = 1;
                 redraw_grid(creature.y, creature.x);
             }
@@ -178,7 +181,8 @@ void after_command_spent_energy()
         for (int i = 1; i < monster_list_top; ++i) {
             monster& creature = monster_list[i];
             if (creature.race == 0 || !(creature.marks & MARK_DETECTED)) continue;
-            if (creature.marks & MARK_FRESH_DETECTION) detection_recheck_pending = 1;
+            if (creature.marks & MARK_FRESH_DETECTION)
+                detection_recheck_pending = 1;
             else {
                 creature.marks &= static_cast<std::uint16_t>(~MARK_DETECTED);
                 refresh_monster_visibility(i, false);
@@ -210,8 +214,9 @@ void place_arrival_staircase()
     if ((player.create_up_stair || player.create_down_stair) &&
         can_alter_grid(player.grid_y, player.grid_x)) {
         remove_items_at(player.grid_y, player.grid_x);
-        change_grid_terrain(player.grid_y, player.grid_x,
-                           player.create_down_stair ? TERRAIN_DOWN_STAIRCASE : TERRAIN_UP_STAIRCASE);
+        change_grid_terrain(
+            player.grid_y, player.grid_x,
+            player.create_down_stair ? TERRAIN_DOWN_STAIRCASE : TERRAIN_UP_STAIRCASE);
     }
     player.create_up_stair = player.create_down_stair = 0;
 }

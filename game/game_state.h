@@ -7,10 +7,10 @@
 // `shimmer_pass_pending` with the monster list; the per-level summary
 // (`level_ready`, the generation depths) with the level generator.
 
-extern std::int32_t game_turn;  // 1 for a new character, +1 each game turn
-extern std::uint8_t character_ready;  // the character and its first level exist
+extern std::int32_t game_turn;            // 1 for a new character, +1 each game turn
+extern std::uint8_t character_ready;      // the character and its first level exist
 extern std::uint8_t has_saved_character;  // the savefile held a living character
-extern std::int16_t quiet_recalc_depth;  // non-zero: recalculations stay silent
+extern std::int16_t quiet_recalc_depth;   // non-zero: recalculations stay silent
 extern std::uint8_t detection_marks_pending;
 extern std::uint8_t detection_recheck_pending;
 

@@ -4,6 +4,7 @@
 #include "game/player_record.h"
 #include "objects/inscribed_commands.h"
 
+// clang-format off
 const player_link_record player_link = {
     player_options.options,
     &player.command_key,
@@ -15,3 +16,4 @@ const player_link_record player_link = {
     WINDOW_MESSAGES,
     confirm_inscribed_command,
 };
+// clang-format on

@@ -32,7 +32,8 @@ int loaded_count(std::uint16_t limits_def::*field, const void* table)
 
 }  // namespace
 
-void reset_player() {
+void reset_player()
+{
     std::memset(&player, 0, sizeof player);
 
     for (item& slot : carried_items) zero_item(slot);

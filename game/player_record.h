@@ -50,9 +50,9 @@ struct player_record {
     std::int16_t grid_y;
     std::int16_t grid_x;
     std::uint8_t sex;
-    std::uint8_t race;               // p_race_def index
-    std::uint8_t class_;             // p_class_def index
-    std::uint8_t style;              // weapon-style number
+    std::uint8_t race;    // p_race_def index
+    std::uint8_t class_;  // p_class_def index
+    std::uint8_t style;   // weapon-style number
     std::uint8_t hit_die;
     std::uint8_t experience_factor;  // percent of the base table
     std::uint8_t school_book;        // sval of the birth spell book, 0 none
@@ -60,23 +60,23 @@ struct player_record {
     std::uint16_t dungeon;           // dungeon_def index
     std::uint16_t stocked_town;      // dungeon_def index
     std::int16_t age;
-    std::int16_t height;             // inches
-    std::int16_t weight;             // pounds
-    std::int16_t social_class;       // 1..100
+    std::int16_t height;        // inches
+    std::int16_t weight;        // pounds
+    std::int16_t social_class;  // 1..100
     std::int32_t gold;
     std::int16_t max_depth;
-    std::int16_t depth;              // 0 is the surface
+    std::int16_t depth;  // 0 is the surface
     std::int16_t max_level;
-    std::int16_t level;              // 1..50
+    std::int16_t level;  // 1..50
     std::int32_t max_experience;
     std::int32_t experience;
     std::uint16_t experience_fraction;  // 1/65536
     std::int16_t max_hit_points;
-    std::int16_t hit_points;            // below 0 is dead
-    std::uint16_t hit_point_fraction;   // 1/65536
+    std::int16_t hit_points;           // below 0 is dead
+    std::uint16_t hit_point_fraction;  // 1/65536
     std::int16_t max_mana;
     std::int16_t mana;
-    std::uint16_t mana_fraction;        // 1/65536
+    std::uint16_t mana_fraction;  // 1/65536
     std::int16_t stat_max[STAT_COUNT];
     std::int16_t stat_current[STAT_COUNT];
 
@@ -114,7 +114,7 @@ struct player_record {
     std::uint32_t spells_learned[SPELL_WORD_COUNT];
     std::uint32_t spells_worked[SPELL_WORD_COUNT];
     std::uint32_t spells_forgotten[SPELL_WORD_COUNT];
-    std::int16_t spell_order[SPELL_ORDER_SIZE];  // 0 is an empty entry
+    std::int16_t spell_order[SPELL_ORDER_SIZE];      // 0 is an empty entry
     std::int16_t hit_point_table[PLAYER_LEVEL_MAX];  // cumulative per level
     char death_cause[DEATH_CAUSE_SIZE];
     char history[HISTORY_SIZE];

@@ -11,12 +11,14 @@
 
 namespace {
 
-bool option_on(int option) {
+bool option_on(int option)
+{
     return player_options.options[option] != 0;
 }
 }  // namespace
 
-void interrupt_player(bool stop_searching, int /*unused*/) {
+void interrupt_player(bool stop_searching, int /*unused*/)
+{
     if (player.command_repeat != 0) {
         player.command_repeat = 0;
         player.pending_redraw |= REDRAW_STATE;
@@ -41,12 +43,14 @@ void interrupt_player(bool stop_searching, int /*unused*/) {
     if (option_on(OPT_flush_disturb)) request_input_flush();
 }
 
-void track_monster_health(int monster_index) {
+void track_monster_health(int monster_index)
+{
     player.health_monster = static_cast<std::int16_t>(monster_index);
     player.pending_redraw |= REDRAW_HEALTH_BAR;
 }
 
-void track_monster_race(int race_index) {
+void track_monster_race(int race_index)
+{
     player.recall_race = static_cast<std::int16_t>(race_index);
     player.pending_window |= WINDOW_MONSTER_RECALL;
 }

@@ -38,14 +38,38 @@ constexpr std::uint8_t seen_and_in_view = GRID_SEEN | GRID_IN_VIEW;
 void octant_grid(int octant, int y, int x, int* a, int* b)
 {
     switch (octant) {
-    case 0: *a = y; *b = x; break;
-    case 1: *a = x; *b = y; break;
-    case 2: *a = x; *b = -y; break;
-    case 3: *a = y; *b = -x; break;
-    case 4: *a = -y; *b = -x; break;
-    case 5: *a = -x; *b = -y; break;
-    case 6: *a = -x; *b = y; break;
-    default: *a = -y; *b = x; break;
+    case 0:
+        *a = y;
+        *b = x;
+        break;
+    case 1:
+        *a = x;
+        *b = y;
+        break;
+    case 2:
+        *a = x;
+        *b = -y;
+        break;
+    case 3:
+        *a = y;
+        *b = -x;
+        break;
+    case 4:
+        *a = -y;
+        *b = -x;
+        break;
+    case 5:
+        *a = -x;
+        *b = -y;
+        break;
+    case 6:
+        *a = -x;
+        *b = y;
+        break;
+    default:
+        *a = -y;
+        *b = x;
+        break;
     }
 }
 
@@ -110,8 +134,7 @@ void build_view_table()
     int queued = 1;
     entry_of[0][0] = 0;
     auto link = [&](int y, int x) -> std::uint8_t {
-        if (y > VIEW_RADIUS || x > VIEW_RADIUS || grid_distance(0, 0, y, x) > VIEW_RADIUS)
-            return 0;
+        if (y > VIEW_RADIUS || x > VIEW_RADIUS || grid_distance(0, 0, y, x) > VIEW_RADIUS) return 0;
         if (entry_of[y][x] < 0) {
             if (queued >= VIEW_TABLE_SIZE)
                 quit_formatted("Too many grids (%d >= %d)!", queued, VIEW_TABLE_SIZE);
@@ -187,8 +210,8 @@ grid_key newly_seen[GRID_LIST_SIZE];
 struct sweep_state {
     int py, px;
     int radius;
-    int count;         // grids listed so far
-    int newly_count;   // entries of newly_seen
+    int count;        // grids listed so far
+    int newly_count;  // entries of newly_seen
 };
 
 // Gives a listed grid GRID_SEEN.  A grid seen before loses its mark (it
@@ -295,8 +318,7 @@ bool monster_carries_light(const monster& m, int radius, int py, int px)
     if (!monster_defs || !limits_record || m.race >= limits_record->race_count) return false;
     std::uint32_t flags2 = monster_defs[m.race].flags2;
     if (flags2 & race_flag2_has_lite) return true;
-    return (flags2 & race_flag2_need_lite) && radius == 0 &&
-           !(grid_info[py][px] & GRID_GLOWING);
+    return (flags2 & race_flag2_need_lite) && radius == 0 && !(grid_info[py][px] & GRID_GLOWING);
 }
 
 // Grids around light-carrying monsters that the player can see.  A grid lit
@@ -368,7 +390,8 @@ void recompute_view()
             here |= GRID_IN_VIEW;
             view_list[s.count++] = here_key;
         }
-        if (s.radius > 0 || (here & GRID_GLOWING)) mark_seen(here, here_key, newly_seen, s.newly_count);
+        if (s.radius > 0 || (here & GRID_GLOWING))
+            mark_seen(here, here_key, newly_seen, s.newly_count);
 
         const bool inside = s.py >= VIEW_RADIUS && s.py + VIEW_RADIUS < LEVEL_HEIGHT &&
                             s.px >= VIEW_RADIUS && s.px + VIEW_RADIUS < LEVEL_WIDTH;

@@ -18,10 +18,10 @@ inline constexpr int VIEW_SLOPE_WORDS = 4;
 // One grid (y, x) of octant 0, 0 <= y <= x.  Slope i is bit (i % 32) of word
 // 3 - i / 32, so the first word holds slopes 96..125.
 struct view_table_entry {
-    std::int16_t octant_offsets[8];   // grid_key offset of the grid in each octant
+    std::int16_t octant_offsets[8];  // grid_key offset of the grid in each octant
     std::uint32_t slope_words[VIEW_SLOPE_WORDS];
-    std::uint8_t next_along;          // entry of (y, x + 1); 0 when beyond the radius
-    std::uint8_t next_diagonal;       // entry of (y + 1, x + 1); 0 when beyond
+    std::uint8_t next_along;     // entry of (y, x + 1); 0 when beyond the radius
+    std::uint8_t next_diagonal;  // entry of (y + 1, x + 1); 0 when beyond
     std::uint8_t y;
     std::uint8_t x;
     std::uint8_t distance;

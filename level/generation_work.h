@@ -23,11 +23,11 @@ struct generation_work_record {
     int room_count;
     gen_grid room_centres[GEN_ROOM_CENTRES_MAX];
     int door_spot_count;
-    gen_grid door_spots[GEN_DOOR_SPOTS_MAX];       // first open grid of a tunnel after rock
+    gen_grid door_spots[GEN_DOOR_SPOTS_MAX];  // first open grid of a tunnel after rock
     int piercing_count;
     gen_grid wall_piercings[GEN_WALL_PIERCINGS_MAX];  // where a tunnel crossed a room's outer wall
     int tunnel_count;
-    gen_grid tunnel_grids[GEN_TUNNEL_GRIDS_MAX];   // rock a tunnel passes through
+    gen_grid tunnel_grids[GEN_TUNNEL_GRIDS_MAX];  // rock a tunnel passes through
     int block_rows;
     int block_columns;
     std::uint8_t block_used[GEN_BLOCK_ROWS][GEN_BLOCK_COLUMNS];

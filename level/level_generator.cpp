@@ -34,6 +34,7 @@
 #include "support/message_line.h"
 #include "support/random.h"
 
+// clang-format off
 const room_type_row room_types[ROOM_TYPE_COUNT] = {
     {0, 0, 0, 0, 0},    // no room
     {0, 0, -1, 1, 1},   // plain
@@ -45,6 +46,7 @@ const room_type_row room_types[ROOM_TYPE_COUNT] = {
     {0, 1, -1, 1, 5},   // lesser vault
     {-1, 2, -2, 3, 10}, // greater vault
 };
+// clang-format on
 
 namespace {
 
@@ -182,7 +184,8 @@ bool lay_zone_map(int location, int depth, int top, const vault_def& map)
     const level_zone& zone = find_zone_for_depth(location, depth);
     if (depth > top && depth == zone.first_depth) {
         const vault_def* previous = zone_map_of(find_zone_for_depth(location, depth - 1));
-        if (previous != nullptr && fits_block_area(*previous, first_row, last_row, first_column, last_column)) {
+        if (previous != nullptr &&
+            fits_block_area(*previous, first_row, last_row, first_column, last_column)) {
             carve_zone_map_floor(cy, cx, previous->rows, previous->columns, vault_text(*previous));
         }
     }
@@ -249,7 +252,8 @@ void try_random_room(int depth, bool no_rooms, bool ruined, bool surface)
 void lay_border()
 {
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
-        for (int x = 0; x < LEVEL_WIDTH; x += (y == 0 || y == LEVEL_HEIGHT - 1) ? 1 : LEVEL_WIDTH - 1) {
+        for (int x = 0; x < LEVEL_WIDTH;
+             x += (y == 0 || y == LEVEL_HEIGHT - 1) ? 1 : LEVEL_WIDTH - 1) {
             grid_terrain[y][x] = TERRAIN_BORDER;
             grid_info[y][x] |= GRID_BLOCKS_SIGHT;
         }
@@ -451,8 +455,11 @@ bool is_usable_lake_terrain(int terrain)
     static const struct {
         int flag;
         std::uint8_t kind;
-    } kinds[] = {{TF_WATER, LEVEL_KIND_WATER}, {TF_LAVA, LEVEL_KIND_LAVA}, {TF_ICE, LEVEL_KIND_ICE},
-                 {TF_ACID, LEVEL_KIND_ACID},   {TF_OIL, LEVEL_KIND_OIL}};
+    } kinds[] = {{TF_WATER, LEVEL_KIND_WATER},
+                 {TF_LAVA, LEVEL_KIND_LAVA},
+                 {TF_ICE, LEVEL_KIND_ICE},
+                 {TF_ACID, LEVEL_KIND_ACID},
+                 {TF_OIL, LEVEL_KIND_OIL}};
     for (const auto& k : kinds) {
         if (terrain_has(terrain, k.flag) && (level_terrain_kinds & k.kind) == 0) {
             return false;
@@ -497,20 +504,35 @@ bool try_room_in_blocks(int by, int bx, int type)
     const int cx = block_area_centre(first_column, last_column);
     switch (type) {
     case ROOM_TYPE_NONE:
-        if (!generation_work.marker_placed &&
-            depth < get_dungeon_bottom_depth(player.dungeon)) {
+        if (!generation_work.marker_placed && depth < get_dungeon_bottom_depth(player.dungeon)) {
             change_grid_terrain(cy, cx, TERRAIN_ROOMLESS_MARKER);
             generation_work.marker_placed = 1;
         }
         break;
-    case ROOM_TYPE_PLAIN: build_plain_room(cy, cx); break;
-    case ROOM_TYPE_OVERLAPPING: build_overlapping_rooms(cy, cx); break;
-    case ROOM_TYPE_CROSS: build_cross_room(cy, cx); break;
-    case ROOM_TYPE_INNER: build_inner_room(cy, cx); break;
-    case ROOM_TYPE_NEST: build_monster_nest(cy, cx); break;
-    case ROOM_TYPE_PIT: build_monster_pit(cy, cx); break;
-    case ROOM_TYPE_LESSER_VAULT: build_lesser_vault(cy, cx); break;
-    case ROOM_TYPE_GREATER_VAULT: build_greater_vault(cy, cx); break;
+    case ROOM_TYPE_PLAIN:
+        build_plain_room(cy, cx);
+        break;
+    case ROOM_TYPE_OVERLAPPING:
+        build_overlapping_rooms(cy, cx);
+        break;
+    case ROOM_TYPE_CROSS:
+        build_cross_room(cy, cx);
+        break;
+    case ROOM_TYPE_INNER:
+        build_inner_room(cy, cx);
+        break;
+    case ROOM_TYPE_NEST:
+        build_monster_nest(cy, cx);
+        break;
+    case ROOM_TYPE_PIT:
+        build_monster_pit(cy, cx);
+        break;
+    case ROOM_TYPE_LESSER_VAULT:
+        build_lesser_vault(cy, cx);
+        break;
+    case ROOM_TYPE_GREATER_VAULT:
+        build_greater_vault(cy, cx);
+        break;
     }
     claim_room_blocks(first_row, last_row, first_column, last_column, cy, cx);
     if (pit) generation_work.pit_built = 1;
@@ -590,9 +612,11 @@ bool build_dungeon_level()
             return false;
         }
         if (zone_map == nullptr) {
-            scatter_terrain(SCATTER_OUTSIDE_ROOMS, SCATTER_RUBBLE, 1 + static_cast<int>(random_below(k)));
+            scatter_terrain(SCATTER_OUTSIDE_ROOMS, SCATTER_RUBBLE,
+                            1 + static_cast<int>(random_below(k)));
         }
-        scatter_terrain(SCATTER_ANYWHERE, SCATTER_TRAP_MARKER, 1 + static_cast<int>(random_below(k)));
+        scatter_terrain(SCATTER_ANYWHERE, SCATTER_TRAP_MARKER,
+                        1 + static_cast<int>(random_below(k)));
         scatter_terrain(SCATTER_IN_ROOMS, SCATTER_TRAP_TERRAIN, 1);
     } else if (day) {
         k = 0;

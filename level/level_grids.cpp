@@ -33,21 +33,24 @@ const std::int16_t neighbour_dy[9] = {1, -1, 0, 0, 1, 1, -1, -1, 0};
 namespace {
 
 template <typename T>
-T* allocate_zeroed(std::size_t bytes) {
+T* allocate_zeroed(std::size_t bytes)
+{
     void* block = allocate_memory(bytes);
     std::memset(block, 0, bytes);
     return static_cast<T*>(block);
 }
 
 template <typename T>
-void release(T*& pointer) {
+void release(T*& pointer)
+{
     free_memory(pointer);
     pointer = nullptr;
 }
 
 }  // namespace
 
-void allocate_level_grids() {
+void allocate_level_grids()
+{
     free_level_grids();
     using info_row = std::uint8_t[GRID_INFO_ROW_SIZE];
     using i16_row = std::int16_t[LEVEL_WIDTH];
@@ -65,7 +68,8 @@ void allocate_level_grids() {
     dynamic_grid_count = 0;
 }
 
-void free_level_grids() {
+void free_level_grids()
+{
     release(grid_info);
     release(grid_terrain);
     release(grid_item);
@@ -79,17 +83,20 @@ void free_level_grids() {
     dynamic_grid_count = 0;
 }
 
-int grid_distance(int y1, int x1, int y2, int x2) {
+int grid_distance(int y1, int x1, int y2, int x2)
+{
     int dy = std::abs(y2 - y1);
     int dx = std::abs(x2 - x1);
     return dx < dy ? dy + dx / 2 : dx + dy / 2;
 }
 
-static inline bool blocks_sight(int y, int x) {
+static inline bool blocks_sight(int y, int x)
+{
     return (grid_info[y][x] & GRID_BLOCKS_SIGHT) != 0;
 }
 
-bool has_line_of_sight(int y1, int x1, int y2, int x2) {
+bool has_line_of_sight(int y1, int x1, int y2, int x2)
+{
     int dy = y2 - y1;
     int dx = x2 - x1;
     int ay = std::abs(dy);
@@ -187,11 +194,13 @@ bool has_line_of_sight(int y1, int x1, int y2, int x2) {
     return true;
 }
 
-bool is_player_grid_unseen() {
+bool is_player_grid_unseen()
+{
     return (grid_info[player.grid_y][player.grid_x] & GRID_SEEN) == 0;
 }
 
-bool can_alter_grid(int y, int x) {
+bool can_alter_grid(int y, int x)
+{
     if (terrain_defs[grid_terrain[y][x]].flags1 & terrain_flag_bit(TF_PERMANENT)) return false;
     // A damaged chain must not hang the game or read past the list, so the
     // walk is bounded by the list itself.
@@ -204,7 +213,8 @@ bool can_alter_grid(int y, int x) {
     return true;
 }
 
-bool is_quest_depth(int depth) {
+bool is_quest_depth(int depth)
+{
     if (depth == 0) return false;
     for (const quest_record& quest : quest_table) {
         if (quest.depth == depth) return true;

@@ -20,20 +20,28 @@ inline constexpr std::uint8_t GRID_KNOWN_SAFE = 0x04;
 inline constexpr std::uint8_t GRID_IN_ROOM = 0x08;
 inline constexpr std::uint8_t GRID_SEEN = 0x10;
 inline constexpr std::uint8_t GRID_IN_VIEW = 0x20;
-inline constexpr std::uint8_t GRID_MARKED = 0x40;        // transient work mark
+inline constexpr std::uint8_t GRID_MARKED = 0x40;  // transient work mark
 inline constexpr std::uint8_t GRID_BLOCKS_SIGHT = 0x80;
 inline constexpr std::uint8_t GRID_SAVED_BITS = 0x0F;
 
 // A grid named by one value: (y << 8) | x.
 using grid_key = std::uint16_t;
 
-constexpr grid_key to_grid_key(int y, int x) {
+constexpr grid_key to_grid_key(int y, int x)
+{
     return static_cast<grid_key>((y << 8) | x);
 }
-constexpr int grid_key_y(grid_key key) { return key >> 8; }
-constexpr int grid_key_x(grid_key key) { return key & 0xFF; }
+constexpr int grid_key_y(grid_key key)
+{
+    return key >> 8;
+}
+constexpr int grid_key_x(grid_key key)
+{
+    return key & 0xFF;
+}
 
-constexpr bool is_level_grid(int y, int x) {
+constexpr bool is_level_grid(int y, int x)
+{
     return y >= 0 && y < LEVEL_HEIGHT && x >= 0 && x < LEVEL_WIDTH;
 }
 
@@ -46,7 +54,8 @@ extern std::uint8_t (*scent_map)[LEVEL_WIDTH];
 
 // The `grid_info` byte of a grid named by key: the rows are one block, so
 // the key is an offset into it.
-inline std::uint8_t& grid_info_at(grid_key key) {
+inline std::uint8_t& grid_info_at(grid_key key)
+{
     return reinterpret_cast<std::uint8_t*>(grid_info)[key];
 }
 
@@ -59,8 +68,14 @@ extern grid_key* dynamic_grid_list;
 extern int dynamic_grid_count;
 extern std::uint8_t* temp_grid_list;
 
-inline std::uint8_t* temp_grid_rows() { return temp_grid_list; }
-inline std::uint8_t* temp_grid_columns() { return temp_grid_list + GRID_LIST_SIZE; }
+inline std::uint8_t* temp_grid_rows()
+{
+    return temp_grid_list;
+}
+inline std::uint8_t* temp_grid_columns()
+{
+    return temp_grid_list + GRID_LIST_SIZE;
+}
 
 // Allocates every array above zero-filled (a failure ends the program);
 // arrays already held are freed first.  Freeing leaves them null.

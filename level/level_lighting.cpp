@@ -20,7 +20,10 @@ constexpr int inner_bottom = LEVEL_HEIGHT - 2;
 constexpr int inner_left = 1;
 constexpr int inner_right = LEVEL_WIDTH - 2;
 
-inline bool option(int index) { return player_options.options[index] != 0; }
+inline bool option(int index)
+{
+    return player_options.options[index] != 0;
+}
 
 inline bool is_inner_grid(int y, int x)
 {
@@ -134,7 +137,8 @@ void light_surface_level(bool is_day)
                     int ny = y + neighbour_dy[n];
                     int nx = x + neighbour_dx[n];
                     if (!neighbour_ok(ny, nx)) continue;
-                    next_to_outside = next_to_outside || terrain_has(grid_terrain[ny][nx], TF_OUTSIDE);
+                    next_to_outside =
+                        next_to_outside || terrain_has(grid_terrain[ny][nx], TF_OUTSIDE);
                     next_to_glow = next_to_glow || terrain_has(grid_terrain[ny][nx], TF_GLOW);
                 }
                 if (terrain_has(terrain, TF_OUTSIDE))

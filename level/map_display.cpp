@@ -36,9 +36,15 @@ constexpr int graphics_mode_isometric = 4;
 constexpr int sidebar_width = 13;
 constexpr std::int32_t day_length = 100000;
 
-inline bool option(int index) { return player_options.options[index] != 0; }
+inline bool option(int index)
+{
+    return player_options.options[index] != 0;
+}
 
-inline bool is_tile(grid_glyph glyph) { return (glyph.colour & GLYPH_TILE_BIT) != 0; }
+inline bool is_tile(grid_glyph glyph)
+{
+    return (glyph.colour & GLYPH_TILE_BIT) != 0;
+}
 
 // The lighting variants.  A tile's lit and dark pictures sit next to its
 // plain one in the tile set; text changes colour.
@@ -76,7 +82,10 @@ void torch(grid_glyph& glyph)
         glyph.colour = torch_colours[glyph.colour & 0x0F];
 }
 
-int terrain_count() { return limits_record ? limits_record->terrain_count : 0; }
+int terrain_count()
+{
+    return limits_record ? limits_record->terrain_count : 0;
+}
 
 grid_glyph terrain_glyph(int terrain)
 {
@@ -108,7 +117,10 @@ bool next_to_glowing_terrain(int y, int x)
     return false;
 }
 
-bool is_night() { return game_turn % day_length >= day_length / 2; }
+bool is_night()
+{
+    return game_turn % day_length >= day_length / 2;
+}
 
 grid_glyph known_terrain_glyph(int y, int x, std::uint8_t info)
 {
@@ -249,7 +261,10 @@ void monster_glyph(int index, grid_glyph* glyph)
     }
 }
 
-terminal_record* main_terminal() { return terminal_windows[0]; }
+terminal_record* main_terminal()
+{
+    return terminal_windows[0];
+}
 
 }  // namespace
 
@@ -258,9 +273,15 @@ int map_cell_width()
     return double_tile && big_tile ? 4 : (double_tile || big_tile) ? 2 : 1;
 }
 
-int map_cell_height() { return double_tile ? 2 : 1; }
+int map_cell_height()
+{
+    return double_tile ? 2 : 1;
+}
 
-int map_panel_left() { return option(OPT_show_sidebar) ? sidebar_width : 0; }
+int map_panel_left()
+{
+    return option(OPT_show_sidebar) ? sidebar_width : 0;
+}
 
 int visible_rows()
 {
@@ -327,8 +348,7 @@ void compute_grid_glyph(int y, int x, grid_glyph* shown, grid_glyph* terrain)
         int occupant = grid_monster[y][x];
         if (occupant > 0) {
             monster_glyph(occupant, &glyph);
-        } else if (occupant == -1 &&
-                   !(player.run_steps != 0 && option(OPT_hidden_player))) {
+        } else if (occupant == -1 && !(player.run_steps != 0 && option(OPT_hidden_player))) {
             glyph = race_glyph(0);
         }
     } else if (terrain) {
@@ -360,8 +380,7 @@ void remember_seen_grid(int y, int x)
 
     if (!(info & GRID_REMEMBERED) &&
         (terrain_has(terrain, TF_REMEMBER) ||
-         ((info & GRID_GLOWING) && option(OPT_view_perma_grids)) ||
-         option(OPT_view_torch_grids)))
+         ((info & GRID_GLOWING) && option(OPT_view_perma_grids)) || option(OPT_view_torch_grids)))
         info |= GRID_REMEMBERED;
 }
 

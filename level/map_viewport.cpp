@@ -15,7 +15,10 @@ namespace {
 constexpr int town_height = 22;
 constexpr int town_width = 66;
 
-inline bool option(int index) { return player_options.options[index] != 0; }
+inline bool option(int index)
+{
+    return player_options.options[index] != 0;
+}
 
 bool town_sized_level()
 {
@@ -24,8 +27,14 @@ bool town_sized_level()
     return find_zone_for_depth(player.dungeon, player.depth).base_terrain == 0;
 }
 
-int row_step() { return double_tile ? 5 : 11; }
-int column_step() { return double_tile && big_tile ? 8 : (double_tile || big_tile) ? 16 : 33; }
+int row_step()
+{
+    return double_tile ? 5 : 11;
+}
+int column_step()
+{
+    return double_tile && big_tile ? 8 : (double_tile || big_tile) ? 16 : 33;
+}
 
 // Whole panels from `start` toward `target`.  A panel of no grids (a
 // terminal too small for the map) leaves the start as it is.
@@ -39,8 +48,14 @@ int panel_start_containing(int start, int target, int size)
 
 }  // namespace
 
-int current_level_height() { return town_sized_level() ? town_height : LEVEL_HEIGHT; }
-int current_level_width() { return town_sized_level() ? town_width : LEVEL_WIDTH; }
+int current_level_height()
+{
+    return town_sized_level() ? town_height : LEVEL_HEIGHT;
+}
+int current_level_width()
+{
+    return town_sized_level() ? town_width : LEVEL_WIDTH;
+}
 
 bool set_map_panel(int row, int column)
 {

@@ -147,6 +147,7 @@ void update_noise_map()
 namespace {
 
 constexpr int SCENT_NONE = 250;
+// clang-format off
 constexpr std::uint8_t scent_pattern[5][5] = {
     {SCENT_NONE, 2, 2, 2, SCENT_NONE},
     {2, 1, 1, 1, 2},
@@ -154,6 +155,7 @@ constexpr std::uint8_t scent_pattern[5][5] = {
     {2, 1, 1, 1, 2},
     {SCENT_NONE, 2, 2, 2, SCENT_NONE},
 };
+// clang-format on
 
 void age_scent()
 {

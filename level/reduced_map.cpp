@@ -125,8 +125,8 @@ void draw_reduced_map(int* row, int* column)
     }
 
     int r, c;
-    map_cell(std::clamp<int>(player.grid_y, 0, rows - 1), std::clamp<int>(player.grid_x, 0, columns - 1),
-             map_h, map_w, rows, columns, &r, &c);
+    map_cell(std::clamp<int>(player.grid_y, 0, rows - 1),
+             std::clamp<int>(player.grid_x, 0, columns - 1), map_h, map_w, rows, columns, &r, &c);
     grid_glyph you = {0, '@'};
     if (monster_defs) you = {monster_defs[0].colour, monster_defs[0].symbol};
     draw_glyph(c + 1, r + 1, you);

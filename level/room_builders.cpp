@@ -139,7 +139,8 @@ bool fits_drawing_kind(int race)
 void fill_nest(int y, int x, const int (&races)[64])
 {
     for (int ty = y - 2; ty <= y + 2; ty++) {
-        for (int tx = x - 9; tx <= x + 9; tx++) create_monster_with_company(ty, tx, races[draw(64)], false, false);
+        for (int tx = x - 9; tx <= x + 9; tx++)
+            create_monster_with_company(ty, tx, races[draw(64)], false, false);
     }
 }
 
@@ -153,7 +154,9 @@ void fill_pit(int y, int x, int (&races)[64])
     }
     int w[8];
     for (int i = 0; i < 8; i++) w[i] = races[2 * i];
-    auto put = [](int ty, int tx, int race) { create_monster_with_company(ty, tx, race, false, false); };
+    auto put = [](int ty, int tx, int race) {
+        create_monster_with_company(ty, tx, race, false, false);
+    };
     for (int tx = x - 9; tx <= x + 9; tx++) {
         put(y - 2, tx, w[0]);
         put(y + 2, tx, w[0]);
@@ -268,10 +271,18 @@ void random_side_middle_terrain(int y1, int x1, int y2, int x2, int terrain)
     const int mid_y = (y1 + y2) / 2;
     const int mid_x = (x1 + x2) / 2;
     switch (draw(4)) {
-    case 0: set_terrain_at(y1, mid_x, terrain); break;
-    case 1: set_terrain_at(mid_y, x1, terrain); break;
-    case 2: set_terrain_at(y2, mid_x, terrain); break;
-    default: set_terrain_at(mid_y, x2, terrain); break;
+    case 0:
+        set_terrain_at(y1, mid_x, terrain);
+        break;
+    case 1:
+        set_terrain_at(mid_y, x1, terrain);
+        break;
+    case 2:
+        set_terrain_at(y2, mid_x, terrain);
+        break;
+    default:
+        set_terrain_at(mid_y, x2, terrain);
+        break;
     }
 }
 
@@ -392,7 +403,8 @@ void build_cross_room(int y, int x)
             }
         }
         break;
-    default: break;
+    default:
+        break;
     }
     note_room_lighting(lit);
     decorate_room_by_description(y, x);

@@ -12,7 +12,7 @@
 // wall (58) that tunnels may pierce are named with the placement and the
 // tunnels.
 inline constexpr int TERRAIN_INNER_WALL = 57;
-inline constexpr int TERRAIN_INNERMOST_DOOR = 33;   // 33..39
+inline constexpr int TERRAIN_INNERMOST_DOOR = 33;  // 33..39
 
 void build_plain_room(int y, int x);
 void build_overlapping_rooms(int y, int x);
@@ -52,8 +52,8 @@ void place_room_monsters(int y, int x, int count);
 // The kinds a nest or a pit can be, as drawn for the depth.
 struct monster_room_kind {
     const char* name;
-    int room_kind;  // level_room kind
-    int rating;     // added to the level rating once the races are drawn
+    int room_kind;             // level_room kind
+    int rating;                // added to the level rating once the races are drawn
     char symbols[5];           // race symbols the kind admits; empty: any
     int race_flag;             // monster flag number + 1 the races need; 0 none
     std::uint32_t breath_set;  // dragons: spell word 1 must equal it exactly

@@ -36,10 +36,9 @@ void append_whole_chars(char* out, const char* source, std::size_t size)
     std::size_t length = std::strlen(out);
     std::size_t i = 0;
     while (source[i] != '\0') {
-        std::size_t step = is_sjis_lead_byte(static_cast<unsigned char>(source[i])) &&
-                                   source[i + 1] != '\0'
-                               ? 2
-                               : 1;
+        std::size_t step =
+            is_sjis_lead_byte(static_cast<unsigned char>(source[i])) && source[i + 1] != '\0' ? 2
+                                                                                              : 1;
         if (length + step >= size) break;
         std::memcpy(out + length, source + i, step);
         length += step;
@@ -67,6 +66,7 @@ struct fixed_room_text {
 // By kind; kinds 4 and 6 are never built and have no texts.
 const fixed_room_text* fixed_text_of_kind(int kind)
 {
+    // clang-format off
     static const fixed_room_text texts[] = {
         {nullptr, nullptr, nullptr},
         {"巨大な部屋", "この部屋の内側にはさらに小さな部屋があり、モンスターや宝、トラップがある。", ""},
@@ -93,6 +93,7 @@ const fixed_room_text* fixed_text_of_kind(int kind)
          "注意せよ！"},
         {"塔", "この塔にはモンスターとトラップがいっぱいだ。", ""},
     };
+    // clang-format on
     if (kind <= 0 || kind >= static_cast<int>(sizeof texts / sizeof texts[0])) return nullptr;
     return texts[kind].name != nullptr ? &texts[kind] : nullptr;
 }
@@ -123,9 +124,8 @@ void compose_location_text(char* name, char* notes)
 
 void compose_from_parts(const level_room& room, char* name, char* text, char* notes)
 {
-    const int room_count = room_defs != nullptr && limits_record != nullptr
-                               ? limits_record->room_count
-                               : 0;
+    const int room_count =
+        room_defs != nullptr && limits_record != nullptr ? limits_record->room_count : 0;
     const room_def* by_slot[room_text2_slots] = {};
     char first_piece[ROOM_NAME_SIZE] = "";
     char second_piece[ROOM_NAME_SIZE] = "";

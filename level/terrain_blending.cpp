@@ -18,7 +18,10 @@ constexpr int ACTION_HURT_COLD = TF_HURT_COLD;
 constexpr int ACTION_CHASM = TF_CHASM;
 constexpr int ACTION_TREE = TF_TREE;
 
-bool has(int terrain, int flag) { return terrain_has(terrain, flag); }
+bool has(int terrain, int flag)
+{
+    return terrain_has(terrain, flag);
+}
 
 bool is_one_of(int terrain, std::initializer_list<int> set)
 {
@@ -39,7 +42,10 @@ int item_kind_of(int terrain)
     return terrain_defs[terrain].item_kind;
 }
 
-std::uint32_t word_bit(int flag) { return 1u << (flag % 32); }
+std::uint32_t word_bit(int flag)
+{
+    return 1u << (flag % 32);
+}
 
 // Rows of fixed pairs keyed by the new terrain; every rule of the row is
 // tried and the last that matches wins.
@@ -51,8 +57,10 @@ int apply_fixed_pairs(int old_terrain, int new_terrain)
     if (n == 193 || n == 196) {
         if (o == 153 || o == 154) result = 196;
     } else if (n == 133 || n == 146) {
-        if (has(o, TF_LAVA)) result = 208;
-        else if (has(o, TF_WATER) || has(o, TF_ICE)) result = n;
+        if (has(o, TF_LAVA))
+            result = 208;
+        else if (has(o, TF_WATER) || has(o, TF_ICE))
+            result = n;
     } else if (n == 205 || n == 208) {
         if (has(o, TF_WATER)) result = n;
         if (has(o, TF_HIDE_DIG)) result = n;

@@ -106,7 +106,10 @@ void light_grid_and_neighbours(int y, int x)
 
 void record_terrain_kinds(int terrain)
 {
-    struct kind_flag { int flag; std::uint8_t bit; };
+    struct kind_flag {
+        int flag;
+        std::uint8_t bit;
+    };
     static constexpr kind_flag kinds[] = {
         {TF_WATER, LEVEL_KIND_WATER}, {TF_LAVA, LEVEL_KIND_LAVA}, {TF_ICE, LEVEL_KIND_ICE},
         {TF_ACID, LEVEL_KIND_ACID},   {TF_OIL, LEVEL_KIND_OIL},   {TF_CHASM, LEVEL_KIND_CHASM},
@@ -194,8 +197,8 @@ void unnotice_pile(int y, int x)
     if (item_list == nullptr) return;
     // The guard ends a broken (cyclic) chain instead of looping.
     int steps = 0;
-    for (int index = grid_item[y][x]; index > 0 && index < item_list_capacity &&
-                                      steps < item_list_capacity;
+    for (int index = grid_item[y][x];
+         index > 0 && index < item_list_capacity && steps < item_list_capacity;
          index = item_list[index].next_in_pile, steps++) {
         item_list[index].noticed = 0;
     }
@@ -360,8 +363,7 @@ void announce_emerging_monster(int monster_index, const char* name, int old_terr
         terrain_name = terrain_names + terrain_defs[old_terrain].name;
     }
     show_message_format("%^s emerges from %s%s.", name, article, terrain_name);
-    if (option_on(OPT_disturb_move) ||
-        ((m.marks & MARK_IN_VIEW) && option_on(OPT_disturb_near))) {
+    if (option_on(OPT_disturb_move) || ((m.marks & MARK_IN_VIEW) && option_on(OPT_disturb_near))) {
         interrupt_player(false);
     }
 }

@@ -114,7 +114,10 @@ enum terrain_flag : int {
 inline constexpr int TERRAIN_FLAG_COUNT = 96;
 
 // The flag's bit within its word.
-constexpr std::uint32_t terrain_flag_bit(int flag) { return 1u << (flag & 31); }
+constexpr std::uint32_t terrain_flag_bit(int flag)
+{
+    return 1u << (flag & 31);
+}
 
 // The terrain has the flag; false for a terrain outside the loaded records
 // (or before they are loaded) and for a flag outside 0..95.

@@ -63,8 +63,7 @@ bool is_free_placement_grid(int y, int x)
     if (!is_level_grid(y, x)) return false;
     int terrain = grid_terrain[y][x];
     return terrain_has(terrain, TF_PLACE) && terrain_has(terrain, TF_DROP) &&
-           !terrain_has(terrain, TF_PERMANENT) && grid_item[y][x] == 0 &&
-           grid_monster[y][x] == 0;
+           !terrain_has(terrain, TF_PERMANENT) && grid_item[y][x] == 0 && grid_monster[y][x] == 0;
 }
 
 void change_to_pick(int y, int x, bool (*hook)(int terrain))
@@ -109,8 +108,8 @@ bool accepts_chest_trap(int t)
 {
     if (!terrain_has(t, TF_CHEST) || !terrain_has(t, TF_TRAP) || terrain_has(t, TF_ALLOC))
         return false;
-    for (int flag : {TF_DROP_1D2, TF_DROP_2D2, TF_DROP_GOOD, TF_DROP_GREAT, TF_HAS_ITEM,
-                     TF_HAS_GOLD}) {
+    for (int flag :
+         {TF_DROP_1D2, TF_DROP_2D2, TF_DROP_GOOD, TF_DROP_GREAT, TF_HAS_ITEM, TF_HAS_GOLD}) {
         if (terrain_has(t, flag) != terrain_has(chest_placeholder, flag)) return false;
     }
     return true;
@@ -222,16 +221,25 @@ int trap_colour_of_item(int tval, int sval)
     if (tval >= 16 && tval <= 19) return 12;
     if (tval >= 21 && tval <= 23) return 4;
     switch (tval) {
-    case 38: return 9;
+    case 38:
+        return 9;
     case 55:
-    case 66: return 14;
-    case 65: return 11;
-    case 70: return 13;
-    case 75: return 6;
-    case 77: return 7;
-    case 80: return sval < 32 ? 5 : 10;
-    case 93: return 3;
-    default: return 10;
+    case 66:
+        return 14;
+    case 65:
+        return 11;
+    case 70:
+        return 13;
+    case 75:
+        return 6;
+    case 77:
+        return 7;
+    case 80:
+        return sval < 32 ? 5 : 10;
+    case 93:
+        return 3;
+    default:
+        return 10;
     }
 }
 
@@ -264,9 +272,15 @@ void choose_door_at(int y, int x)
 {
     if (!is_level_grid(y, x)) return;
     switch (grid_terrain[y][x]) {
-    case TERRAIN_TRAPPED_DOOR: set_door_variant_d(y, x); break;
-    case TERRAIN_SECRET_DOOR: set_terrain_48(y, x); break;
-    default: set_door_variant_c(y, x); break;
+    case TERRAIN_TRAPPED_DOOR:
+        set_door_variant_d(y, x);
+        break;
+    case TERRAIN_SECRET_DOOR:
+        set_terrain_48(y, x);
+        break;
+    default:
+        set_door_variant_c(y, x);
+        break;
     }
 }
 
@@ -296,16 +310,22 @@ void set_terrain_4_8(int y, int x)
 void set_random_door(int y, int x)
 {
     int roll = static_cast<int>(random_below(1000));
-    if (roll < 300) change_grid_terrain(y, x, TERRAIN_OPEN_DOOR);
-    else if (roll < 400) change_grid_terrain(y, x, TERRAIN_BROKEN_DOOR);
-    else if (roll < 600) set_terrain_48(y, x);
-    else set_door_variant_a(y, x);
+    if (roll < 300)
+        change_grid_terrain(y, x, TERRAIN_OPEN_DOOR);
+    else if (roll < 400)
+        change_grid_terrain(y, x, TERRAIN_BROKEN_DOOR);
+    else if (roll < 600)
+        set_terrain_48(y, x);
+    else
+        set_door_variant_a(y, x);
 }
 
 void set_door_variant_a(int y, int x)
 {
-    if (1 + static_cast<int>(random_below(400)) < 300) change_grid_terrain(y, x, TERRAIN_CLOSED_DOOR);
-    else change_to_pick(y, x, accepts_door_a);
+    if (1 + static_cast<int>(random_below(400)) < 300)
+        change_grid_terrain(y, x, TERRAIN_CLOSED_DOOR);
+    else
+        change_to_pick(y, x, accepts_door_a);
 }
 
 void set_door_variant_b(int y, int x)
@@ -383,10 +403,12 @@ void place_stairs_by_depth(int y, int x)
     if (terrain_defs[terrain].trap_method != 0 || terrain_defs[terrain].trap_effect != 0) return;
     if (grid_item[y][x] != 0) return;
 
-    if (at_top_depth()) set_down_staircase(y, x);
+    if (at_top_depth())
+        set_down_staircase(y, x);
     else if (!is_quest_depth(player.depth) && player.depth < bottom_depth() && random_below(2) == 0)
         set_down_staircase(y, x);
-    else set_up_staircase(y, x);
+    else
+        set_up_staircase(y, x);
 }
 
 bool scatter_stairs(int terrain, int count, int walls)
@@ -413,11 +435,16 @@ bool scatter_stairs(int terrain, int count, int walls)
 
         int depth = player.depth;
         if (top == bottom) continue;
-        if (depth == top) set_down_staircase(y, x);
-        else if (zone_map && depth >= bottom) set_down_staircase(y, x);
-        else if (zone_map && depth == 1) set_up_staircase(y, x);
-        else if (is_quest_depth(depth) || depth >= bottom) set_up_staircase(y, x);
-        else change_grid_terrain(y, x, terrain);
+        if (depth == top)
+            set_down_staircase(y, x);
+        else if (zone_map && depth >= bottom)
+            set_down_staircase(y, x);
+        else if (zone_map && depth == 1)
+            set_up_staircase(y, x);
+        else if (is_quest_depth(depth) || depth >= bottom)
+            set_up_staircase(y, x);
+        else
+            change_grid_terrain(y, x, terrain);
     }
     return true;
 }
@@ -434,17 +461,27 @@ bool scatter_terrain(int where, int kind, int count)
             x = static_cast<int>(random_below(LEVEL_WIDTH));
             if (!terrain_has(grid_terrain[y][x], TF_FLOOR)) continue;
             bool in_room = (grid_info[y][x] & GRID_IN_ROOM) != 0;
-            if (where == SCATTER_OUTSIDE_ROOMS) found = !in_room || surface;
-            else if (where == SCATTER_IN_ROOMS) found = in_room;
-            else found = true;
+            if (where == SCATTER_OUTSIDE_ROOMS)
+                found = !in_room || surface;
+            else if (where == SCATTER_IN_ROOMS)
+                found = in_room;
+            else
+                found = true;
         }
         if (!found) return false;
 
         switch (kind) {
-        case SCATTER_RUBBLE: place_terrain_49_or_96(y, x); break;
-        case SCATTER_TRAP_MARKER: set_unknown_trap_marker(y, x); break;
-        case SCATTER_TRAP_TERRAIN: set_random_trap_terrain(y, x); break;
-        default: break;  // gold and objects come with object generation
+        case SCATTER_RUBBLE:
+            place_terrain_49_or_96(y, x);
+            break;
+        case SCATTER_TRAP_MARKER:
+            set_unknown_trap_marker(y, x);
+            break;
+        case SCATTER_TRAP_TERRAIN:
+            set_random_trap_terrain(y, x);
+            break;
+        default:
+            break;  // gold and objects come with object generation
         }
     }
     return true;

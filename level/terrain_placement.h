@@ -8,16 +8,16 @@
 
 // Terrain numbers with fixed roles in placement.
 inline constexpr int TERRAIN_FLOOR = 1;
-inline constexpr int TERRAIN_TRAP_MARKER = 2;     // unknown trap: a placeholder
+inline constexpr int TERRAIN_TRAP_MARKER = 2;  // unknown trap: a placeholder
 inline constexpr int TERRAIN_OPEN_DOOR = 4;
 inline constexpr int TERRAIN_BROKEN_DOOR = 5;
 inline constexpr int TERRAIN_UP_STAIRCASE = 6;
 inline constexpr int TERRAIN_DOWN_STAIRCASE = 7;
 inline constexpr int TERRAIN_CLOSED_DOOR = 32;
-inline constexpr int TERRAIN_SECRET_DOOR = 48;    // placeholder
+inline constexpr int TERRAIN_SECRET_DOOR = 48;  // placeholder
 inline constexpr int TERRAIN_RUBBLE = 49;
 inline constexpr int TERRAIN_RUBBLE_2 = 96;
-inline constexpr int TERRAIN_TRAPPED_DOOR = 98;   // placeholder
+inline constexpr int TERRAIN_TRAPPED_DOOR = 98;  // placeholder
 
 // Selects the rows of the terrain allocation table that take part in a
 // pick; none means every row.  Whoever installs it prepares the table, picks,
@@ -49,9 +49,9 @@ bool pick_chest_terrain(int* terrain);
 
 // The next three need a free grid inside the level: PLACE and DROP terrain,
 // not PERMANENT, no item, no monster; otherwise they do nothing.
-void set_random_trap_terrain(int y, int x);   // any ALLOC terrain
-void set_unknown_trap_marker(int y, int x);   // terrain 2
-void set_terrain_4_8(int y, int x);           // a chest (ALLOC and CHEST)
+void set_random_trap_terrain(int y, int x);  // any ALLOC terrain
+void set_unknown_trap_marker(int y, int x);  // terrain 2
+void set_terrain_4_8(int y, int x);          // a chest (ALLOC and CHEST)
 
 void set_random_door(int y, int x);
 void set_door_variant_a(int y, int x);  // an opening door, mostly terrain 32

@@ -141,7 +141,8 @@ void lay_out_town()
     int left = dungeon_shop_slots;
     for (int a = 0; a < SHOP_ROWS; a++) {
         for (int b = 0; b < SHOPS_PER_ROW; b++) {
-            const int i = left > 1 ? static_cast<int>(random_below(static_cast<std::uint32_t>(left))) : 0;
+            const int i =
+                left > 1 ? static_cast<int>(random_below(static_cast<std::uint32_t>(left))) : 0;
             const int terrain = def.shop_terrains[slots[i]];
             if (terrain != 0) place_town_shop(terrain, a, b);
             slots[i] = slots[left - 1];
@@ -153,8 +154,8 @@ void lay_out_town()
     int x;
     if (pick_open_town_grid(&y, &x)) {
         if (get_dungeon_bottom_depth(location) > depth) {
-            change_grid_terrain(y, x, depth == top_depth ? TERRAIN_TOP_DOWN_STAIRCASE
-                                                         : TERRAIN_DOWN_STAIRCASE);
+            change_grid_terrain(
+                y, x, depth == top_depth ? TERRAIN_TOP_DOWN_STAIRCASE : TERRAIN_DOWN_STAIRCASE);
         }
         set_player_position(y, x);
     }

@@ -84,18 +84,25 @@ void wreck_grid(int y, int x)
     remove_items_at(y, x);
     if (terrain_has(terrain, TF_OUTSIDE)) {
         // Open ground burns or is strewn with rubble, and stays what it was.
-        if (terrain_has(terrain, TF_HURT_FIRE)) apply_grid_action(y, x, TF_HURT_FIRE);
+        if (terrain_has(terrain, TF_HURT_FIRE))
+            apply_grid_action(y, x, TF_HURT_FIRE);
         else if (!terrain_has(terrain, TF_CHASM) && chance_in_100(15))
             change_grid_terrain(y, x, TERRAIN_RUBBLE);
         return;
     }
     int roll = random_int(200);
-    if (terrain_has(terrain, TF_HURT_FIRE)) apply_grid_action(y, x, TF_HURT_FIRE);
-    else if (roll < 20) change_grid_terrain(y, x, TERRAIN_GRANITE);
-    else if (roll < 70) change_grid_terrain(y, x, TERRAIN_MINERAL_B);
-    else if (roll < 100) change_grid_terrain(y, x, TERRAIN_MINERAL_A);
-    else if (roll < 130) change_grid_terrain(y, x, TERRAIN_RUBBLE);
-    else change_grid_terrain(y, x, TERRAIN_FLOOR);
+    if (terrain_has(terrain, TF_HURT_FIRE))
+        apply_grid_action(y, x, TF_HURT_FIRE);
+    else if (roll < 20)
+        change_grid_terrain(y, x, TERRAIN_GRANITE);
+    else if (roll < 70)
+        change_grid_terrain(y, x, TERRAIN_MINERAL_B);
+    else if (roll < 100)
+        change_grid_terrain(y, x, TERRAIN_MINERAL_A);
+    else if (roll < 130)
+        change_grid_terrain(y, x, TERRAIN_RUBBLE);
+    else
+        change_grid_terrain(y, x, TERRAIN_FLOOR);
     grid_info[y][x] &= static_cast<std::uint8_t>(~(GRID_IN_ROOM | GRID_GLOWING));
 }
 
@@ -126,8 +133,10 @@ void pick_direction_towards(int* dy, int* dx, int y1, int x1, int y2, int x2)
     *dy = sign(y2 - y1);
     *dx = sign(x2 - x1);
     if (*dy != 0 && *dx != 0) {
-        if (chance_in_100(50)) *dy = 0;
-        else *dx = 0;
+        if (chance_in_100(50))
+            *dy = 0;
+        else
+            *dx = 0;
     }
 }
 
@@ -198,7 +207,8 @@ void dig_tunnel_between(int y1, int x1, int y2, int x2)
     for (int i = 0; i < generation_work.tunnel_count; i++) {
         int ty = generation_work.tunnel_grids[i].y;
         int tx = generation_work.tunnel_grids[i].x;
-        apply_grid_action(ty, tx, terrain_has(grid_terrain[ty][tx], TF_BRIDGE) ? TF_BRIDGE : TF_TUNNEL);
+        apply_grid_action(ty, tx,
+                          terrain_has(grid_terrain[ty][tx], TF_BRIDGE) ? TF_BRIDGE : TF_TUNNEL);
     }
     for (int i = 0; i < generation_work.piercing_count; i++) {
         int py = generation_work.wall_piercings[i].y;
@@ -211,7 +221,8 @@ void dig_tunnel_between(int y1, int x1, int y2, int x2)
 int count_tunnel_neighbours(int y, int x)
 {
     int count = 0;
-    for (int i = 0; i < 4; i++) count += is_corridor_floor(y + neighbour_dy[i], x + neighbour_dx[i]);
+    for (int i = 0; i < 4; i++)
+        count += is_corridor_floor(y + neighbour_dy[i], x + neighbour_dx[i]);
     return count;
 }
 
@@ -251,7 +262,8 @@ void lay_mineral_vein(int terrain, int treasure_chance)
             change_grid_terrain(ty, tx, terrain);
             // Treasure is a change of number only: nothing else may notice.
             if (treasure_chance != 0 && random_int(treasure_chance) == 0)
-                grid_terrain[ty][tx] = static_cast<std::int16_t>(grid_terrain[ty][tx] + VEIN_TREASURE_OFFSET);
+                grid_terrain[ty][tx] =
+                    static_cast<std::int16_t>(grid_terrain[ty][tx] + VEIN_TREASURE_OFFSET);
         }
         y += dy;
         x += dx;
@@ -296,7 +308,8 @@ void spread_lake_terrain(int y, int x, int terrain, bool big)
                 int dy = 0;
                 int dx = 0;
                 step_of_keypad(keypad_directions[random_int(4)], &dy, &dx);
-                while (is_inner_grid(y, x) && !is_permanent_at(y, x) && grid_terrain[y][x] == terrain) {
+                while (is_inner_grid(y, x) && !is_permanent_at(y, x) &&
+                       grid_terrain[y][x] == terrain) {
                     y += dy;
                     x += dx;
                 }
@@ -318,7 +331,8 @@ void spread_lake_terrain(int y, int x, int terrain, bool big)
             for (int i = 0; i < 8; i++) {
                 int ny = y + direction_dy[keypad_directions[i]];
                 int nx = x + direction_dx[keypad_directions[i]];
-                if (is_inner_grid(ny, nx) && !is_permanent_at(ny, nx)) blend_terrain_at(ny, nx, edge);
+                if (is_inner_grid(ny, nx) && !is_permanent_at(ny, nx))
+                    blend_terrain_at(ny, nx, edge);
             }
         }
         int dy = main_dy;

@@ -11,9 +11,9 @@
 // count as walls in the junction test).
 inline constexpr int TERRAIN_MINERAL_A = 50;
 inline constexpr int TERRAIN_MINERAL_B = 51;
-inline constexpr int TERRAIN_GRANITE = 56;        // the builder's fill
-inline constexpr int TERRAIN_OUTER_WALL = 58;     // a room's outer wall: tunnels pierce it
-inline constexpr int TERRAIN_SOLID_WALL = 59;     // never entered
+inline constexpr int TERRAIN_GRANITE = 56;     // the builder's fill
+inline constexpr int TERRAIN_OUTER_WALL = 58;  // a room's outer wall: tunnels pierce it
+inline constexpr int TERRAIN_SOLID_WALL = 59;  // never entered
 inline constexpr int TERRAIN_INNER_PERMANENT = 62;
 inline constexpr int TERRAIN_BORDER = 63;
 inline constexpr int TERRAIN_FIRST_WALL_NUMBER = 50;

@@ -47,11 +47,20 @@ void lay_room_floor(int y, int x)
 bool lay_wall_or_door(int y, int x, char symbol)
 {
     switch (symbol) {
-    case '#': change_grid_terrain(y, x, TERRAIN_INNER_WALL); return true;
-    case '%': change_grid_terrain(y, x, TERRAIN_OUTER_WALL); return true;
-    case 'X': change_grid_terrain(y, x, TERRAIN_VAULT_WALL); return true;
-    case '+': set_door_variant_b(y, x); return true;
-    default: return false;
+    case '#':
+        change_grid_terrain(y, x, TERRAIN_INNER_WALL);
+        return true;
+    case '%':
+        change_grid_terrain(y, x, TERRAIN_OUTER_WALL);
+        return true;
+    case 'X':
+        change_grid_terrain(y, x, TERRAIN_VAULT_WALL);
+        return true;
+    case '+':
+        set_door_variant_b(y, x);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -75,7 +84,8 @@ void build_vault_of_type(int cy, int cx, std::uint8_t type)
     } while (vault->type != type);
 
     const bool lesser = type == vault_type_lesser;
-    if (player_options.options[OPT_cheat_room]) show_message(lesser ? "Lesser Vault" : "Greater Vault");
+    if (player_options.options[OPT_cheat_room])
+        show_message(lesser ? "Lesser Vault" : "Greater Vault");
     const int room = generation_work.room_count + 1;
     if (room < LEVEL_ROOM_COUNT) {
         level_rooms[room].kind = lesser ? ROOM_KIND_LESSER_VAULT : ROOM_KIND_GREATER_VAULT;
@@ -104,11 +114,16 @@ void build_greater_vault(int cy, int cx)
 int monster_depth_bonus(char symbol)
 {
     switch (symbol) {
-    case '&': return 5;
-    case '@': return 11;
-    case '9': return 9;
-    case '8': return 40;
-    default: return 0;
+    case '&':
+        return 5;
+    case '@':
+        return 11;
+    case '9':
+        return 9;
+    case '8':
+        return 40;
+    default:
+        return 0;
     }
 }
 
@@ -176,7 +191,8 @@ bool carve_zone_map_floor(int cy, int cx, int rows, int columns, const char* tex
     if (!place_map(cy, cx, rows, columns, text, &at)) return false;
     for (int i = 0; i < rows; i++) {
         for (int j = 0; j < columns; j++) {
-            if (text[i * columns + j] != ' ') change_grid_terrain(at.top + i, at.left + j, TERRAIN_FLOOR);
+            if (text[i * columns + j] != ' ')
+                change_grid_terrain(at.top + i, at.left + j, TERRAIN_FLOOR);
         }
     }
     return true;

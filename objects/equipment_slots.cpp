@@ -14,9 +14,8 @@ constexpr int TV_STAFF = 55;
 
 bool is_hand_weapon(const item& object)
 {
-    return object.kind != 0 &&
-           (object.tval == TV_HAFTED || object.tval == TV_POLEARM || object.tval == TV_SWORD ||
-            object.tval == TV_STAFF);
+    return object.kind != 0 && (object.tval == TV_HAFTED || object.tval == TV_POLEARM ||
+                                object.tval == TV_SWORD || object.tval == TV_STAFF);
 }
 
 bool same_weapon(const item& a, const item& b)
@@ -30,7 +29,8 @@ int hand_weapon_slot(const item& object)
 {
     const item& main_hand = carried_items[INVEN_WIELD];
     const item& off_hand = carried_items[INVEN_ARM];
-    if (is_hand_weapon(main_hand) && same_weapon(object, main_hand) && object.wgt < 150) return INVEN_ARM;
+    if (is_hand_weapon(main_hand) && same_weapon(object, main_hand) && object.wgt < 150)
+        return INVEN_ARM;
     if (off_hand.kind == 0 || !is_hand_weapon(off_hand)) return INVEN_WIELD;
     if (off_hand.tval == TV_SWORD && off_hand.wgt < 100 && object.wgt < 200) return INVEN_WIELD;
     if (same_weapon(object, off_hand) && object.wgt < 150) return INVEN_WIELD;
@@ -45,19 +45,29 @@ int find_equip_slot_for_item(const item& object)
     const item& off_hand = carried_items[INVEN_ARM];
     switch (object.tval) {
     case 19:
-    case 24: return INVEN_BOW;
-    case 30: return INVEN_FEET;
-    case 31: return INVEN_HANDS;
+    case 24:
+        return INVEN_BOW;
+    case 30:
+        return INVEN_FEET;
+    case 31:
+        return INVEN_HANDS;
     case 32:
-    case 33: return INVEN_HEAD;
-    case 34: return INVEN_ARM;
-    case 35: return INVEN_OUTER;
+    case 33:
+        return INVEN_HEAD;
+    case 34:
+        return INVEN_ARM;
+    case 35:
+        return INVEN_OUTER;
     case 36:
     case 37:
-    case 38: return INVEN_BODY;
-    case 39: return INVEN_LITE;
-    case 40: return INVEN_NECK;
-    case 45: return carried_items[INVEN_RIGHT].kind == 0 ? INVEN_RIGHT : INVEN_LEFT;
+    case 38:
+        return INVEN_BODY;
+    case 39:
+        return INVEN_LITE;
+    case 40:
+        return INVEN_NECK;
+    case 45:
+        return carried_items[INVEN_RIGHT].kind == 0 ? INVEN_RIGHT : INVEN_LEFT;
     case TV_DIGGER:
         return (off_hand.kind != 0 && off_hand.tval != TV_SHIELD) ? -1 : INVEN_WIELD;
     case TV_SWORD:
@@ -68,7 +78,8 @@ int find_equip_slot_for_item(const item& object)
         if (main_hand.kind != 0 && main_hand.tval == TV_STAFF) return INVEN_ARM;
         return hand_weapon_slot(object);
     case TV_HAFTED:
-    case TV_POLEARM: return hand_weapon_slot(object);
+    case TV_POLEARM:
+        return hand_weapon_slot(object);
     default:
         if (player_options.options[OPT_variant_fast_equip] &&
             (off_hand.kind == 0 || off_hand.tval == TV_SHIELD))
@@ -101,7 +112,8 @@ const char* get_slot_usage_phrase(int slot)
         if (!is_hand_weapon(object))
             return object.tval == TV_DIGGER ? "採掘道具として使っている" : "手に持って使っている";
     }
-    if (slot == INVEN_ARM && object.kind != 0 && object.tval != TV_SHIELD) return "手に持って使っている";
+    if (slot == INVEN_ARM && object.kind != 0 && object.tval != TV_SHIELD)
+        return "手に持って使っている";
     if (slot == INVEN_BOW && object.kind != 0 && object.tval == 24) return "演奏のために持っている";
     return phrases[slot - INVEN_WIELD];
 }

@@ -15,6 +15,7 @@
 char scroll_titles[SCROLL_TITLE_COUNT][SCROLL_TITLE_SIZE];
 char scroll_titles_romanised[SCROLL_TITLE_COUNT][SCROLL_TITLE_SIZE];
 
+// clang-format off
 const char* const title_syllables[TITLE_SYLLABLE_COUNT] = {
     "a",    "ab",   "ag",   "aks",  "ala",  "an",   "ankh", "app",  "arg",  "arze", "ash",  "aus",  "ban",
     "bar",  "bat",  "bek",  "bie",  "bin",  "bit",  "bjor", "blu",  "bot",  "bu",   "byt",  "comp", "con",
@@ -30,6 +31,7 @@ const char* const title_syllables[TITLE_SYLLABLE_COUNT] = {
     "viv",  "vly",  "vom",  "wah",  "wed",  "werg", "wex",  "whon", "wun",  "x",    "yerg", "yp",   "zun",
     "tri",  "blaa",
 };
+// clang-format on
 
 namespace {
 
@@ -58,7 +60,9 @@ void copy_whole_characters(char* out, const char* source, std::size_t size)
 {
     std::size_t n = 0;
     while (source[n] != '\0') {
-        std::size_t step = (is_sjis_lead_byte(static_cast<unsigned char>(source[n])) && source[n + 1] != '\0') ? 2 : 1;
+        std::size_t step =
+            (is_sjis_lead_byte(static_cast<unsigned char>(source[n])) && source[n + 1] != '\0') ? 2
+                                                                                                : 1;
         if (n + step > size - 1) break;
         n += step;
     }
@@ -92,10 +96,12 @@ void make_scroll_titles()
             make_title(title);
             const char* romanised = title[0] == ' ' ? title + 1 : title;
             copy_whole_characters(scroll_titles_romanised[i], romanised, SCROLL_TITLE_SIZE);
-            copy_whole_characters(scroll_titles[i], transliterate_to_katakana(romanised), SCROLL_TITLE_SIZE);
+            copy_whole_characters(scroll_titles[i], transliterate_to_katakana(romanised),
+                                  SCROLL_TITLE_SIZE);
             repeated = false;
             for (int j = 0; j < i && !repeated; ++j) {
-                if (std::strncmp(scroll_titles_romanised[i], scroll_titles_romanised[j], PREFIX_KEPT_APART) == 0)
+                if (std::strncmp(scroll_titles_romanised[i], scroll_titles_romanised[j],
+                                 PREFIX_KEPT_APART) == 0)
                     repeated = true;
             }
         } while (repeated);
@@ -111,7 +117,8 @@ void assign_fixed_flavours()
         if (flavor.sval == free_flavor_sval) continue;
         for (int k = 1; k < kind_count(); ++k) {
             object_def& kind = object_defs[k];
-            if (kind.tval == flavor.tval && kind.sval == flavor.sval) kind.flavor = static_cast<std::uint16_t>(f);
+            if (kind.tval == flavor.tval && kind.sval == flavor.sval)
+                kind.flavor = static_cast<std::uint16_t>(f);
         }
     }
 }

@@ -65,7 +65,8 @@ int count_pile(int y, int x, const item* object, bool* stacks)
     if (stacks != nullptr) *stacks = false;
     for (int index = grid_item[y][x]; index != 0; index = item_list[index].next_in_pile) {
         ++count;
-        if (object != nullptr && stacks != nullptr && can_items_stack(item_list[index], *object)) *stacks = true;
+        if (object != nullptr && stacks != nullptr && can_items_stack(item_list[index], *object))
+            *stacks = true;
     }
     return count;
 }
@@ -107,8 +108,8 @@ void make_artifact_creatable(const item& object)
 bool walk_stop(int y, int x)
 {
     int terrain = grid_terrain[y][x];
-    return terrain_has(terrain, TF_DROP) && !terrain_has(terrain, TF_PERMANENT) && !has_trap_blow(terrain) &&
-           grid_item[y][x] == 0;
+    return terrain_has(terrain, TF_DROP) && !terrain_has(terrain, TF_PERMANENT) &&
+           !has_trap_blow(terrain) && grid_item[y][x] == 0;
 }
 
 // The artifact's last resort: false when even the bounded jumps found no grid.
@@ -185,7 +186,8 @@ void scatter_item_near(const item& object, int chance, int y, int x)
                 if (!has_line_of_sight(y, x, ty, tx)) continue;
                 int terrain = grid_terrain[ty][tx];
                 if (!terrain_has(terrain, TF_DROP)) continue;
-                if (terrain_has(terrain, TF_HIDE_ITEM) && static_cast<int>(random_below(100)) < HIDE_ITEM_SKIP_PERCENT)
+                if (terrain_has(terrain, TF_HIDE_ITEM) &&
+                    static_cast<int>(random_below(100)) < HIDE_ITEM_SKIP_PERCENT)
                     continue;
                 bool stacks = false;
                 int k = count_pile(ty, tx, &object, &stacks);
@@ -216,7 +218,8 @@ void scatter_item_near(const item& object, int chance, int y, int x)
         make_artifact_creatable(object);
         return;
     }
-    if (terrain_has(grid_terrain[by][bx], TF_HIDE_ITEM)) show_message_format("%sは視界から消えた。", name);
+    if (terrain_has(grid_terrain[by][bx], TF_HIDE_ITEM))
+        show_message_format("%sは視界から消えた。", name);
     request_sound(SOUND_DROP);
     if (chance != 0 && player.grid_y == by && player.grid_x == bx) {
         show_message("何かが足下に転がってきた。");
@@ -250,7 +253,9 @@ void place_terrain_near(int terrain, int y, int x)
             if (d2 > DROP_REACH_SQUARED || !inside_drop_area(ty, tx)) continue;
             if (!has_line_of_sight(y, x, ty, tx)) continue;
             int here = grid_terrain[ty][tx];
-            if (!terrain_has(here, TF_FLOOR) || terrain_has(here, TF_PERMANENT) || grid_item[ty][tx] != 0) continue;
+            if (!terrain_has(here, TF_FLOOR) || terrain_has(here, TF_PERMANENT) ||
+                grid_item[ty][tx] != 0)
+                continue;
             best.offer(1000 - d2 + here, ty, tx);
         }
     }

@@ -84,7 +84,8 @@ const char* pool_text(const char* pool, std::uint32_t display, std::uint32_t nam
 
 const object_def* kind_of(int kind)
 {
-    if (object_defs == nullptr || kind <= 0 || kind >= count_of(&limits_def::kind_count)) return nullptr;
+    if (object_defs == nullptr || kind <= 0 || kind >= count_of(&limits_def::kind_count))
+        return nullptr;
     return &object_defs[kind];
 }
 
@@ -95,19 +96,22 @@ const char* kind_name(const object_def& kind)
 
 const artifact_def* artifact_of(int index)
 {
-    if (artifact_defs == nullptr || index <= 0 || index >= count_of(&limits_def::artifact_count)) return nullptr;
+    if (artifact_defs == nullptr || index <= 0 || index >= count_of(&limits_def::artifact_count))
+        return nullptr;
     return &artifact_defs[index];
 }
 
 const ego_item_def* ego_of(int index)
 {
-    if (ego_item_defs == nullptr || index <= 0 || index >= count_of(&limits_def::ego_count)) return nullptr;
+    if (ego_item_defs == nullptr || index <= 0 || index >= count_of(&limits_def::ego_count))
+        return nullptr;
     return &ego_item_defs[index];
 }
 
 const monster_def* race_of(int index)
 {
-    if (monster_defs == nullptr || index <= 0 || index >= count_of(&limits_def::race_count)) return nullptr;
+    if (monster_defs == nullptr || index <= 0 || index >= count_of(&limits_def::race_count))
+        return nullptr;
     return &monster_defs[index];
 }
 
@@ -179,20 +183,22 @@ bool shows_dice(int tval)
 }
 
 struct name_parts {
-    std::string base;        // the template
-    std::string modifier;    // "#"
+    std::string base;      // the template
+    std::string modifier;  // "#"
     std::string connector = "の";
     bool skip_quantity_marker = false;  // the template's "& " already dropped
 };
 
 // Template, modifier and connector by class; false for a class without a
 // name of its own ("(なし)").
-bool choose_template(const item& object, const object_def& kind, bool show_kind, bool has_flavor, name_parts& parts)
+bool choose_template(const item& object, const object_def& kind, bool show_kind, bool has_flavor,
+                     name_parts& parts)
 {
     const char* name = kind_name(kind);
     const char* flavor = "";
     if (has_flavor && flavor_defs != nullptr && kind.flavor < count_of(&limits_def::flavor_count))
-        flavor = pool_text(flavor_names, flavor_defs[kind.flavor].display_name, flavor_defs[kind.flavor].name);
+        flavor = pool_text(flavor_names, flavor_defs[kind.flavor].display_name,
+                           flavor_defs[kind.flavor].name);
     const monster_def* race = race_of(object.race);
     int tval = object.tval;
 
@@ -202,7 +208,13 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
     };
 
     switch (tval) {
-    case 1: case 6: case 8: case 9: case 12: case TV_BOTTLE: case TV_STATUE:
+    case 1:
+    case 6:
+    case 8:
+    case 9:
+    case 12:
+    case TV_BOTTLE:
+    case TV_STATUE:
         parts.base = name;
         if (race != nullptr) {
             if (tval == TV_BOTTLE) {
@@ -211,22 +223,39 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
                 parts.modifier = "石の";
             } else {
                 parts.modifier = std::string(race_name(*race)) + "の";
-                if ((race->flags1 & RACE_UNIQUE) && parts.base.size() >= 3 && parts.base[2] == '#') {
+                if ((race->flags1 & RACE_UNIQUE) && parts.base.size() >= 3 &&
+                    parts.base[2] == '#') {
                     parts.base.erase(0, 2);
                     parts.skip_quantity_marker = true;
                 }
             }
         } else {
             switch (tval) {
-            case TV_BOTTLE: parts.modifier = "空の"; break;
-            case 6: parts.modifier = "ひからびた"; break;
-            case 8: parts.modifier = "埃まみれの"; break;
-            case 9: parts.modifier = "割れた"; break;
-            default: parts.modifier = "壊れた"; break;
+            case TV_BOTTLE:
+                parts.modifier = "空の";
+                break;
+            case 6:
+                parts.modifier = "ひからびた";
+                break;
+            case 8:
+                parts.modifier = "埃まみれの";
+                break;
+            case 9:
+                parts.modifier = "割れた";
+                break;
+            default:
+                parts.modifier = "壊れた";
+                break;
             }
         }
         return true;
-    case 3: case 5: case 10: case 24: case TV_LITE: case 72: case 77:
+    case 3:
+    case 5:
+    case 10:
+    case 24:
+    case TV_LITE:
+    case 72:
+    case 77:
         parts.base = name;
         return true;
     case TV_AMULET:
@@ -245,9 +274,15 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
             }
         }
         return true;
-    case TV_STAFF: flavored("& %#杖", "& %杖"); return true;
-    case TV_WAND: flavored("& %#魔法棒", "& %魔法棒"); return true;
-    case TV_ROD: flavored("& %#ロッド", "& %ロッド"); return true;
+    case TV_STAFF:
+        flavored("& %#杖", "& %杖");
+        return true;
+    case TV_WAND:
+        flavored("& %#魔法棒", "& %魔法棒");
+        return true;
+    case TV_ROD:
+        flavored("& %#ロッド", "& %ロッド");
+        return true;
     case TV_SCROLL:
         parts.base = has_flavor ? "& \"#\"と書かれた%巻物" : "& %巻物";
         if (object.sval < SCROLL_TITLE_COUNT) parts.modifier = scroll_titles[object.sval];
@@ -255,11 +290,13 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
     case TV_POTION:
         flavored("& #%薬", "& %薬");
         if (show_kind) {
-            if (std::strcmp(name, "水") == 0 || std::strcmp(name, "塩水") == 0 || std::strcmp(name, "酒") == 0) {
+            if (std::strcmp(name, "水") == 0 || std::strcmp(name, "塩水") == 0 ||
+                std::strcmp(name, "酒") == 0) {
                 parts.base = has_flavor ? "& #%入ったビン" : "& %入ったビン";
             } else if (std::strcmp(name, "毒") == 0) {
                 parts.connector.clear();
-            } else if (std::strcmp(name, "リンゴジュース") == 0 || std::strcmp(name, "スライムモルドジュース") == 0) {
+            } else if (std::strcmp(name, "リンゴジュース") == 0 ||
+                       std::strcmp(name, "スライムモルドジュース") == 0) {
                 parts.base = has_flavor ? "& #%" : "& %";
                 parts.connector.clear();
             }
@@ -273,10 +310,22 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
         flavored("& #%キノコ", "& %キノコ");
         if (show_kind && std::strcmp(name, "毒") == 0) parts.connector.clear();
         return true;
-    case 90: parts.base = "& #呪文書"; parts.modifier = name; return true;
-    case 91: parts.base = "& #祈祷書"; parts.modifier = name; return true;
-    case 92: parts.base = "& #歌集"; parts.modifier = name; return true;
-    case 93: parts.base = "& #ルーン石"; parts.modifier = name; return true;
+    case 90:
+        parts.base = "& #呪文書";
+        parts.modifier = name;
+        return true;
+    case 91:
+        parts.base = "& #祈祷書";
+        parts.modifier = name;
+        return true;
+    case 92:
+        parts.base = "& #歌集";
+        parts.modifier = name;
+        return true;
+    case 93:
+        parts.base = "& #ルーン石";
+        parts.modifier = name;
+        return true;
     default:
         if ((tval >= 16 && tval <= 23) || is_armour_class(tval)) {
             parts.base = name;
@@ -287,7 +336,8 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
 }
 
 // Names written before and after the base name (known names or guesses).
-void special_names(const item& object, bool known, const object_def& kind, std::string& before, std::string& after)
+void special_names(const item& object, bool known, const object_def& kind, std::string& before,
+                   std::string& after)
 {
     if (known) {
         std::string name = special_name(object.name1, object.name2);
@@ -336,7 +386,8 @@ void name_item(char* buffer, std::size_t size, const item& object, bool with_qua
     bool aware = kind->aware != 0;
     bool known = item_known(object) || shown;
     bool show_kind = aware || shown;
-    bool has_flavor = kind->flavor != 0 && !shown && (!aware || player_options.options[OPT_show_flavors] != 0);
+    bool has_flavor =
+        kind->flavor != 0 && !shown && (!aware || player_options.options[OPT_show_flavors] != 0);
     bool sensed = (object.ident & IDENT_SENSED) != 0;
     std::uint32_t flags[item_flag_words];
     get_item_flags(object, flags);
@@ -527,14 +578,19 @@ struct summary_category {
     int count;
 };
 
+// clang-format off
 constexpr summary_entry PLUS_ENTRIES[] = {
     {"攻", 0, FLAG1_BLOWS, 0}, {"速", 0, FLAG1_SPEED, 0},   {"腕", 0, FLAG1_STR, 0},    {"知", 0, FLAG1_INT, 0},
     {"賢", 0, FLAG1_WIS, 0},   {"器", 0, FLAG1_DEX, 0},     {"耐", 0, FLAG1_CON, 0},    {"魅", 0, FLAG1_CHR, 0},
     {"隠", 0, FLAG1_STEALTH, 0}, {"探", 0, FLAG1_SEARCH, 0}, {"赤", 0, FLAG1_INFRA, 0}, {"掘", 0, FLAG1_TUNNEL, 0},
 };
+// clang-format on
+// clang-format off
 constexpr summary_entry IMMUNITY_ENTRIES[] = {
     {"酸", 1, FLAG2_IM_ACID, 0}, {"電", 1, FLAG2_IM_ELEC, 0}, {"火", 1, FLAG2_IM_FIRE, 0}, {"冷", 1, FLAG2_IM_COLD, 0},
 };
+// clang-format on
+// clang-format off
 constexpr summary_entry RESIST_ENTRIES[] = {
     {"酸", 1, FLAG2_RES_ACID, FLAG2_IM_ACID}, {"電", 1, FLAG2_RES_ELEC, FLAG2_IM_ELEC},
     {"火", 1, FLAG2_RES_FIRE, FLAG2_IM_FIRE}, {"冷", 1, FLAG2_RES_COLD, FLAG2_IM_COLD},
@@ -543,6 +599,8 @@ constexpr summary_entry RESIST_ENTRIES[] = {
     {"轟", 1, FLAG2_RES_SOUND, 0}, {"獄", 1, FLAG2_RES_NETHR, 0}, {"因", 1, FLAG2_RES_NEXUS, 0},
     {"沌", 1, FLAG2_RES_CHAOS, 0}, {"劣", 1, FLAG2_RES_DISEN, 0}, {"恐", 1, FLAG2_RES_FEAR, 0},
 };
+// clang-format on
+// clang-format off
 constexpr summary_entry ABILITY_ENTRIES[] = {
     {"投", 2, FLAG3_THROWING, 0},  {"麻", 2, FLAG3_FREE_ACT, 0}, {"視", 2, FLAG3_SEE_INVIS, 0},
     {"経", 2, FLAG3_HOLD_LIFE, 0}, {"遅", 2, FLAG3_SLOW_DIGEST, 0}, {"活", 2, FLAG3_REGEN, 0},
@@ -550,19 +608,24 @@ constexpr summary_entry ABILITY_ENTRIES[] = {
     {"倍", 0, FLAG1_MIGHT, 0},     {"怒", 2, FLAG3_AGGRAVATE, 0}, {"祝", 2, FLAG3_BLESSED, 0},
     {"移", 2, FLAG3_TELEPORT, 0},
 };
+// clang-format on
 constexpr summary_entry BRAND_ENTRIES[] = {
     {"酸", 0, FLAG1_BRAND_ACID, 0}, {"電", 0, FLAG1_BRAND_ELEC, 0}, {"焼", 0, FLAG1_BRAND_FIRE, 0},
     {"凍", 0, FLAG1_BRAND_COLD, 0}, {"毒", 0, FLAG1_BRAND_POIS, 0}, {"震", 2, FLAG3_IMPACT, 0},
 };
+// clang-format off
 constexpr summary_entry KILL_ENTRIES[] = {
     {"龍", 0, FLAG1_KILL_DRAGON, 0}, {"デ", 0, FLAG1_KILL_DEMON, 0}, {"死", 0, FLAG1_KILL_UNDEAD, 0},
 };
+// clang-format on
+// clang-format off
 constexpr summary_entry SLAY_ENTRIES[] = {
     {"邪", 0, FLAG1_SLAY_EVIL, 0},  {"竜", 0, FLAG1_SLAY_DRAGON, FLAG1_KILL_DRAGON},
     {"オ", 0, FLAG1_SLAY_ORC, 0},   {"ト", 0, FLAG1_SLAY_TROLL, 0},
     {"巨", 0, FLAG1_SLAY_GIANT, 0}, {"デ", 0, FLAG1_SLAY_DEMON, FLAG1_KILL_DEMON},
     {"死", 0, FLAG1_SLAY_UNDEAD, FLAG1_KILL_UNDEAD}, {"然", 0, FLAG1_SLAY_NATURAL, 0},
 };
+// clang-format on
 constexpr summary_entry ESP_ENTRIES[] = {
     {"感", 2, FLAG3_TELEPATHY, 0},  {"竜", 2, FLAG3_ESP_DRAGON, 0}, {"オ", 2, FLAG3_ESP_ORC, 0},
     {"ト", 2, FLAG3_ESP_TROLL, 0},  {"巨", 2, FLAG3_ESP_GIANT, 0},  {"デ", 2, FLAG3_ESP_DEMON, 0},
@@ -572,32 +635,39 @@ constexpr summary_entry SUSTAIN_ENTRIES[] = {
     {"腕", 1, FLAG2_SUST_STR, 0}, {"知", 1, FLAG2_SUST_INT, 0}, {"賢", 1, FLAG2_SUST_WIS, 0},
     {"器", 1, FLAG2_SUST_DEX, 0}, {"耐", 1, FLAG2_SUST_CON, 0}, {"魅", 1, FLAG2_SUST_CHR, 0},
 };
+// clang-format off
 constexpr summary_entry DRAIN_ENTRIES[] = {
     {"体", 2, FLAG3_DRAIN_HP, 0}, {"魔", 2, FLAG3_DRAIN_MANA, 0}, {"経", 2, FLAG3_DRAIN_EXP, 0},
 };
+// clang-format on
 
 template <std::size_t N>
-constexpr summary_category category(const char* prefix, const summary_entry (&entries)[N], bool after_text = false)
+constexpr summary_category category(const char* prefix, const summary_entry (&entries)[N],
+                                    bool after_text = false)
 {
     return {prefix, after_text, entries, static_cast<int>(N)};
 }
 
+// clang-format off
 constexpr summary_category SUMMARY_CATEGORIES[] = {
     category("+", PLUS_ENTRIES),      category("*", IMMUNITY_ENTRIES), category("r", RESIST_ENTRIES),
     category(";", ABILITY_ENTRIES, true), category("|", BRAND_ENTRIES), category("/X", KILL_ENTRIES),
     category("/", SLAY_ENTRIES),      category("~", ESP_ENTRIES),      category("(", SUSTAIN_ENTRIES),
     category("-", DRAIN_ENTRIES),
 };
+// clang-format on
 
 }  // namespace
 
-void build_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity, int mode)
+void build_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity,
+                     int mode)
 {
     if (buffer == nullptr || size == 0) return;
     name_item(buffer, size, object, with_quantity, mode);
 }
 
-void build_known_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity, int mode)
+void build_known_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity,
+                           int mode)
 {
     item copy = object;
     copy.ident |= IDENT_SHOWN;
@@ -607,15 +677,36 @@ void build_known_item_name(char* buffer, std::size_t size, const item& object, b
 const char* counter_word_for(const item& object)
 {
     switch (object.tval) {
-    case 17: case 18: case 20: case 22: case TV_STAFF: case TV_WAND: case TV_ROD: return "本";
-    case 19: case 21: case 23: return "振";
-    case 30: return "足";
-    case 31: return "組";
-    case 35: case 36: case 37: case 38: return "着";
-    case TV_SCROLL: return "巻";
-    case TV_POTION: return "服";
-    case 90: case 91: return "冊";
-    default: break;
+    case 17:
+    case 18:
+    case 20:
+    case 22:
+    case TV_STAFF:
+    case TV_WAND:
+    case TV_ROD:
+        return "本";
+    case 19:
+    case 21:
+    case 23:
+        return "振";
+    case 30:
+        return "足";
+    case 31:
+        return "組";
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+        return "着";
+    case TV_SCROLL:
+        return "巻";
+    case TV_POTION:
+        return "服";
+    case 90:
+    case 91:
+        return "冊";
+    default:
+        break;
     }
     if (object.tval == TV_FOOD && object.sval == 33) return "切れ";
     return object.number >= 10 ? "個" : "つ";
@@ -623,12 +714,14 @@ const char* counter_word_for(const item& object)
 
 const char* feeling_text(int code)
 {
+    // clang-format off
     static const char* const texts[] = {
         "恐ろしい", "無価値", "呪われている", "壊れている", "並", "上質", "高級品", "特別製",
         "呪われていない", "高品質", "最高品質", "最高級品", "破壊不可能", "入手不可能",
         "維持", "高耐性", "魔法強化", "低耐性", "無視", "祝福", "スレイヤー", "属性付与",
         "毒", "光源", "防酸", "防火", "防水", "防犯",
     };
+    // clang-format on
     if (code <= FEELING_CODE_FIRST || code > FEELING_CODE_LAST) return "";
     return texts[code - FEELING_CODE_FIRST - 1];
 }

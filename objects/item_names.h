@@ -21,9 +21,11 @@ inline constexpr int FEELING_CODE_LAST = 128;
 
 // Writes the name into buffer; never more than size bytes (the terminator
 // included), and never more than 79 bytes of text.
-void build_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity, int mode);
+void build_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity,
+                     int mode);
 // The same for a copy with IDENT_SHOWN set: the true name in full.
-void build_known_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity, int mode);
+void build_known_item_name(char* buffer, std::size_t size, const item& object, bool with_quantity,
+                           int mode);
 
 // The counter word placed after a quantity ("本", "個", ...).
 const char* counter_word_for(const item& object);

@@ -68,7 +68,8 @@ void allocate_item_list(int size)
     free_item_list();
     if (size > LONGEST_LIST) size = LONGEST_LIST;
     if (size > 0) {
-        item_list = static_cast<item*>(allocate_memory(sizeof(item) * static_cast<std::size_t>(size)));
+        item_list =
+            static_cast<item*>(allocate_memory(sizeof(item) * static_cast<std::size_t>(size)));
         std::memset(item_list, 0, sizeof(item) * static_cast<std::size_t>(size));
         item_list_capacity = size;
     }
@@ -95,7 +96,8 @@ std::int16_t find_kind(int tval, int sval)
 {
     if (object_defs == nullptr || limits_record == nullptr) return 0;
     for (int k = 1; k < limits_record->kind_count; k++) {
-        if (object_defs[k].tval == tval && object_defs[k].sval == sval) return static_cast<std::int16_t>(k);
+        if (object_defs[k].tval == tval && object_defs[k].sval == sval)
+            return static_cast<std::int16_t>(k);
     }
     return 0;
 }
@@ -271,8 +273,9 @@ void clear_item_list()
     for (int i = 1; i < item_list_top && i < item_list_capacity; i++) {
         item& object = item_list[i];
         if (object.kind == 0) continue;
-        if (artifacts_return && object.name1 != 0 && !item_known(object) && artifact_defs != nullptr &&
-            limits_record != nullptr && object.name1 < limits_record->artifact_count) {
+        if (artifacts_return && object.name1 != 0 && !item_known(object) &&
+            artifact_defs != nullptr && limits_record != nullptr &&
+            object.name1 < limits_record->artifact_count) {
             artifact_defs[object.name1].created = 0;
         }
         if (object.holder != 0) {

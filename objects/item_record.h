@@ -12,11 +12,11 @@
 // Index 0 of the list is never used, so 0 ends every chain.
 
 // Bits of `ident`.
-inline constexpr std::uint8_t IDENT_FELT = 0x01;       // `discount_code` holds a feeling code
-inline constexpr std::uint8_t IDENT_FIXED = 0x02;      // store price bargained once
+inline constexpr std::uint8_t IDENT_FELT = 0x01;   // `discount_code` holds a feeling code
+inline constexpr std::uint8_t IDENT_FIXED = 0x02;  // store price bargained once
 inline constexpr std::uint8_t IDENT_SENSED = 0x04;
 inline constexpr std::uint8_t IDENT_KNOWN = 0x08;
-inline constexpr std::uint8_t IDENT_SHOWN = 0x10;      // shown as identified without being so
+inline constexpr std::uint8_t IDENT_SHOWN = 0x10;  // shown as identified without being so
 inline constexpr std::uint8_t IDENT_ALL_FLAGS = 0x20;
 inline constexpr std::uint8_t IDENT_CURSED = 0x40;
 inline constexpr std::uint8_t IDENT_BROKEN = 0x80;
@@ -28,18 +28,18 @@ inline constexpr std::uint32_t kind_flag3_light_curse = FLAG3_LIGHT_CURSE;
 inline constexpr int item_flag_words = 3;
 
 struct item {
-    std::int16_t kind;            // object_def index; 0 marks a free record
-    std::uint8_t y;               // grid of a floor item
+    std::int16_t kind;  // object_def index; 0 marks a free record
+    std::uint8_t y;     // grid of a floor item
     std::uint8_t x;
     std::uint8_t tval;
     std::uint8_t sval;
     std::int16_t pval;
-    std::uint8_t discount_code;   // 0..99 a price cut in percent, 100..128 a feeling code
+    std::uint8_t discount_code;  // 0..99 a price cut in percent, 100..128 a feeling code
     std::uint8_t number;
-    std::int16_t wgt;             // tenths of a pound, one item
-    std::uint8_t name1;           // artifact, 0 none
-    std::uint8_t name2;           // ego, 0 none
-    std::uint8_t power_kind;      // 1..14 a random-power family, 16 and up rune + 16
+    std::int16_t wgt;         // tenths of a pound, one item
+    std::uint8_t name1;       // artifact, 0 none
+    std::uint8_t name2;       // ego, 0 none
+    std::uint8_t power_kind;  // 1..14 a random-power family, 16 and up rune + 16
     std::uint8_t power_value;
     std::int16_t to_h;
     std::int16_t to_d;
@@ -48,13 +48,13 @@ struct item {
     std::uint8_t damage_dice;
     std::uint8_t damage_sides;
     std::int16_t timeout;
-    std::uint8_t ident;           // IDENT_ bits
-    std::uint8_t noticed;         // the player has seen it
-    std::int16_t inscription;     // interned-string index, 0 none
+    std::uint8_t ident;        // IDENT_ bits
+    std::uint8_t noticed;      // the player has seen it
+    std::int16_t inscription;  // interned-string index, 0 none
     std::uint8_t spread;
-    std::int16_t next_in_pile;    // next item of the pile or load, 0 at the end
-    std::int16_t holder;          // carrying monster, 0 on the floor
-    std::int16_t race;            // monster_def it was made from, 0 none
+    std::int16_t next_in_pile;  // next item of the pile or load, 0 at the end
+    std::int16_t holder;        // carrying monster, 0 on the floor
+    std::int16_t race;          // monster_def it was made from, 0 none
     std::uint32_t has_flags[item_flag_words];
     std::uint32_t maybe_flags[item_flag_words];
     std::uint32_t lacks_flags[item_flag_words];

@@ -5,6 +5,7 @@
 #include "data/world_defs.h"
 #include "objects/object_knowledge.h"
 
+// clang-format off
 const power_family power_families[POWER_FAMILY_COUNT + 1] = {
     {0, 0, 0, 0},
     {1, 0, 6, 115},    // sustains
@@ -22,6 +23,7 @@ const power_family power_families[POWER_FAMILY_COUNT + 1] = {
     {1, 10, 1, 127},   // ignore water
     {1, 11, 1, 128},   // ignore theft
 };
+// clang-format on
 
 namespace {
 
@@ -29,7 +31,8 @@ constexpr int RUNE_FLAG_COUNT = 96;
 
 const object_def* kind_of(const item& object)
 {
-    if (!object_defs || !limits_record || object.kind <= 0 || object.kind >= limits_record->kind_count)
+    if (!object_defs || !limits_record || object.kind <= 0 ||
+        object.kind >= limits_record->kind_count)
         return nullptr;
     return &object_defs[object.kind];
 }
@@ -44,7 +47,8 @@ const artifact_def* artifact_of(const item& object)
 
 const ego_item_def* ego_of(const item& object)
 {
-    if (!ego_item_defs || !limits_record || object.name2 == 0 || object.name2 >= limits_record->ego_count)
+    if (!ego_item_defs || !limits_record || object.name2 == 0 ||
+        object.name2 >= limits_record->ego_count)
         return nullptr;
     return &ego_item_defs[object.name2];
 }
@@ -127,9 +131,15 @@ void get_item_flags_for_inscription(const item& object, std::uint32_t flags[item
 void extract_item_flags(int mode, item& object, std::uint32_t flags[item_flag_words])
 {
     switch (mode) {
-    case FLAG_MODE_KNOWN: get_known_item_flags(object, flags); break;
-    case FLAG_MODE_INSCRIPTION: get_item_flags_for_inscription(object, flags); break;
-    default: get_item_flags(object, flags); break;
+    case FLAG_MODE_KNOWN:
+        get_known_item_flags(object, flags);
+        break;
+    case FLAG_MODE_INSCRIPTION:
+        get_item_flags_for_inscription(object, flags);
+        break;
+    default:
+        get_item_flags(object, flags);
+        break;
     }
 }
 

@@ -59,7 +59,8 @@ bool live(const item& object)
 
 object_def* kind_of(const item& object)
 {
-    if (!object_defs || !limits_record || object.kind <= 0 || object.kind >= limits_record->kind_count)
+    if (!object_defs || !limits_record || object.kind <= 0 ||
+        object.kind >= limits_record->kind_count)
         return nullptr;
     return &object_defs[object.kind];
 }
@@ -131,7 +132,8 @@ bool record_rules_out(const item& object, const knowledge_record& record)
 void show_item_message(const char* format, int slot)
 {
     char name[ITEM_NAME_SIZE] = "";
-    if (const item* object = item_at_slot(slot)) build_item_name(name, sizeof name, *object, false, 0);
+    if (const item* object = item_at_slot(slot))
+        build_item_name(name, sizeof name, *object, false, 0);
     show_message_format(format, get_slot_usage_phrase(slot), name);
 }
 
@@ -194,7 +196,8 @@ void refresh_item_knowledge(item& object)
     object.has_flags[0] |= kind->flags1;
     object.has_flags[1] |= kind->flags2;
     object.has_flags[2] |= kind->flags3;
-    if (object.name2 == 0 && object.power_kind == 0 && find_equip_slot_for_item(object) >= INVEN_WIELD) {
+    if (object.name2 == 0 && object.power_kind == 0 &&
+        find_equip_slot_for_item(object) >= INVEN_WIELD) {
         words missing;
         for (int w = 0; w < item_flag_words; ++w) missing[w] = ~object.has_flags[w];
         learn_item_lacks_flags(object, missing);
@@ -439,8 +442,11 @@ void give_item_feeling(item& object)
         object.discount_code = cursed_or_broken(object) ? FEELING_TERRIBLE : FEELING_SPECIAL;
         object.ident |= IDENT_FELT;
     } else if (object.name2 != 0) {
-        if (cursed_or_broken(object)) object.discount_code = FEELING_WORTHLESS;
-        else object.discount_code = object.power_kind != 0 ? FEELING_RANDOM_POWER : FEELING_EXCELLENT;
+        if (cursed_or_broken(object))
+            object.discount_code = FEELING_WORTHLESS;
+        else
+            object.discount_code =
+                object.power_kind != 0 ? FEELING_RANDOM_POWER : FEELING_EXCELLENT;
         object.ident |= IDENT_FELT;
     } else {
         // A plain weapon or armour has nothing left to hide.
@@ -483,8 +489,8 @@ void guess_item_ego(item& object)
     int best = 0;
     int ego_guess = 0, artifact_guess = 0, kind_guess = 0;  // kind_guess: a kind index
 
-    if (feeling != FEELING_SPECIAL && feeling != FEELING_TERRIBLE && feeling != FEELING_MAGICAL_CURSED &&
-        ego_item_defs) {
+    if (feeling != FEELING_SPECIAL && feeling != FEELING_TERRIBLE &&
+        feeling != FEELING_MAGICAL_CURSED && ego_item_defs) {
         for (int e = 1; e < limits_record->ego_count && e < KNOWLEDGE_RECORD_COUNT; ++e) {
             const ego_item_def& ego = ego_item_defs[e];
             if (ego.name == 0) continue;
@@ -511,7 +517,8 @@ void guess_item_ego(item& object)
         feeling != FEELING_TERRIBLE && feeling != FEELING_MAGICAL_CURSED) {
         for (int k = 1; k < limits_record->kind_count; ++k) {
             const object_def& other = object_defs[k];
-            if (other.name == 0 || other.tval != object.tval || other.flavor == 0 || other.aware) continue;
+            if (other.name == 0 || other.tval != object.tval || other.flavor == 0 || other.aware)
+                continue;
             words own;
             kind_words(other, own);
             bool outside = false;
@@ -530,10 +537,10 @@ void guess_item_ego(item& object)
         }
     }
 
-    if (feeling != FEELING_EXCELLENT && feeling != FEELING_RANDOM_POWER && feeling != FEELING_WORTHLESS &&
-        artifact_defs) {
-        for (int a = FIRST_GUESSED_ARTIFACT; a < limits_record->artifact_count && a < KNOWLEDGE_RECORD_COUNT;
-             ++a) {
+    if (feeling != FEELING_EXCELLENT && feeling != FEELING_RANDOM_POWER &&
+        feeling != FEELING_WORTHLESS && artifact_defs) {
+        for (int a = FIRST_GUESSED_ARTIFACT;
+             a < limits_record->artifact_count && a < KNOWLEDGE_RECORD_COUNT; ++a) {
             const artifact_def& artifact = artifact_defs[a];
             if (artifact.name == 0 || artifact.created != 0 || artifact.tval != object.tval ||
                 artifact.sval != object.sval)
@@ -547,7 +554,8 @@ void guess_item_ego(item& object)
                 best = score;
                 artifact_guess = a;
                 ego_guess = 0;
-            } else if (score == best && artifact_guess != 0 && artifact.level < artifact_defs[artifact_guess].level) {
+            } else if (score == best && artifact_guess != 0 &&
+                       artifact.level < artifact_defs[artifact_guess].level) {
                 artifact_guess = a;
             }
         }
@@ -592,8 +600,8 @@ void learn_item_by_usage(int slot)
         show_item_message("%s%sが何か分かったような気がする...", slot);
         make_kind_aware(object);
         make_item_known(object);
-    } else if (!(object.ident & IDENT_KNOWN) && !(object.ident & IDENT_SENSED) && object.uses > 500 &&
-               object.uses % 100 == 0 && random_below(100) < 30) {
+    } else if (!(object.ident & IDENT_KNOWN) && !(object.ident & IDENT_SENSED) &&
+               object.uses > 500 && object.uses % 100 == 0 && random_below(100) < 30) {
         show_item_message("%s%sについて知識が深まったような気がする...", slot);
         make_kind_aware(object);
         give_item_feeling(object);

@@ -32,7 +32,8 @@ bool option(int number)
 
 const object_def* kind_of(const item& object)
 {
-    if (!object_defs || !limits_record || object.kind <= 0 || object.kind >= limits_record->kind_count)
+    if (!object_defs || !limits_record || object.kind <= 0 ||
+        object.kind >= limits_record->kind_count)
         return nullptr;
     return &object_defs[object.kind];
 }
@@ -68,13 +69,17 @@ std::int32_t held_value(long long value)
 }
 
 // Extra dice or sides beyond the kind's (only one may differ at a time).
-long long extra_dice_value(const item& object, const object_def& kind, long long per_die, bool sides_count)
+long long extra_dice_value(const item& object, const object_def& kind, long long per_die,
+                           bool sides_count)
 {
     long long value = 0;
     if (object.damage_dice > kind.dice_count && object.damage_sides == kind.dice_sides)
-        value += static_cast<long long>(object.damage_dice - kind.dice_count) * object.damage_sides * per_die;
-    if (sides_count && object.damage_sides > kind.dice_sides && object.damage_dice == kind.dice_count)
-        value += static_cast<long long>(object.damage_sides - kind.dice_sides) * object.damage_dice * per_die;
+        value += static_cast<long long>(object.damage_dice - kind.dice_count) *
+                 object.damage_sides * per_die;
+    if (sides_count && object.damage_sides > kind.dice_sides &&
+        object.damage_dice == kind.dice_count)
+        value += static_cast<long long>(object.damage_sides - kind.dice_sides) *
+                 object.damage_dice * per_die;
     return value;
 }
 
@@ -163,14 +168,21 @@ std::int32_t base_value_of_unknown(const item& object)
     if (kind && kind->aware) return kind->cost;
     switch (object.tval) {
     case TV_AMULET:
-    case TV_RING: return 45;
-    case TV_STAFF: return 70;
-    case TV_WAND: return 50;
-    case TV_ROD: return 90;
+    case TV_RING:
+        return 45;
+    case TV_STAFF:
+        return 70;
+    case TV_WAND:
+        return 50;
+    case TV_ROD:
+        return 90;
     case 70:
-    case 75: return 20;
-    case 80: return 5;
-    default: return 0;
+    case 75:
+        return 20;
+    case 80:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -245,13 +257,26 @@ std::int32_t get_known_item_value(const item& object)
         } else if ((object.ident & IDENT_FELT) && option(OPT_variant_great_id)) {
             long long feeling = 0;
             switch (object.discount_code) {
-            case 106: feeling = 100; break;
-            case 107: feeling = 400; break;
-            case 108: feeling = 10000; break;
-            case 110: feeling = 400; break;
-            case 111: feeling = 800; break;
-            case 112: feeling = 2000; break;
-            default: break;
+            case 106:
+                feeling = 100;
+                break;
+            case 107:
+                feeling = 400;
+                break;
+            case 108:
+                feeling = 10000;
+                break;
+            case 110:
+                feeling = 400;
+                break;
+            case 111:
+                feeling = 800;
+                break;
+            case 112:
+                feeling = 2000;
+                break;
+            default:
+                break;
             }
             value += is_ammunition(tval) ? feeling / 20 : feeling;
         }
@@ -294,9 +319,23 @@ bool can_items_stack(const item& a, const item& b)
     case TV_ROD:
         if (!known_alike || !timeouts_stack(a, b, forced)) return false;
         break;
-    case 70: case 72: case 75: case 77: case 80: case 90: case 91: case 92: case 93:
+    case 70:
+    case 72:
+    case 75:
+    case 77:
+    case 80:
+    case 90:
+    case 91:
+    case 92:
+    case 93:
         break;
-    case 1: case 2: case 6: case 8: case 9: case 11: case 12:
+    case 1:
+    case 2:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
         if (!timeouts_stack(a, b, forced)) return false;
         break;
     case 10:
@@ -305,7 +344,8 @@ bool can_items_stack(const item& a, const item& b)
         if (is_ammunition(tval)) {
             if (!known_alike || !equipment_stacks(a, b, forced)) return false;
         } else if (is_weapon(tval) || (tval >= 30 && tval <= 40) || tval == TV_RING) {
-            if (!option(OPT_variant_pval_stacks) && (!item_known(a) || !item_known(b))) return false;
+            if (!option(OPT_variant_pval_stacks) && (!item_known(a) || !item_known(b)))
+                return false;
             if (!known_alike || !equipment_stacks(a, b, forced)) return false;
         } else if (!item_known(a) || !item_known(b)) {
             return false;
@@ -313,13 +353,16 @@ bool can_items_stack(const item& a, const item& b)
         break;
     }
 
-    if ((a.ident & (IDENT_CURSED | IDENT_BROKEN)) != (b.ident & (IDENT_CURSED | IDENT_BROKEN))) return false;
+    if ((a.ident & (IDENT_CURSED | IDENT_BROKEN)) != (b.ident & (IDENT_CURSED | IDENT_BROKEN)))
+        return false;
     if (a.power_kind != b.power_kind || a.power_value != b.power_value) return false;
     if (a.race != b.race) return false;
     bool notes = option(OPT_stack_force_notes) || forced;
-    if (a.inscription != b.inscription && (!notes || (has_inscription(a) && has_inscription(b)))) return false;
+    if (a.inscription != b.inscription && (!notes || (has_inscription(a) && has_inscription(b))))
+        return false;
     if (a.discount_code != b.discount_code) {
-        bool a_feeling = a.discount_code >= FIRST_FEELING, b_feeling = b.discount_code >= FIRST_FEELING;
+        bool a_feeling = a.discount_code >= FIRST_FEELING,
+             b_feeling = b.discount_code >= FIRST_FEELING;
         if (a_feeling && b_feeling) return false;
         if (!a_feeling && !b_feeling) {
             if (!option(OPT_stack_force_costs) && !forced) return false;
@@ -336,8 +379,8 @@ void merge_item_stacks(item& a, const item& b)
     int count = std::min(together, LARGEST_STACK);
 
     if (a.pval != b.pval && together > 0) {
-        long long total = static_cast<long long>(a.pval) * a.number + static_cast<long long>(b.pval) * b.number -
-                          a.spread - b.spread;
+        long long total = static_cast<long long>(a.pval) * a.number +
+                          static_cast<long long>(b.pval) * b.number - a.spread - b.spread;
         long long m = total < 0 ? -total : total;
         long long q = m / together, r = m % together;
         long long pval, spread;

@@ -76,7 +76,8 @@ void split_stack(item& part, item& stack)
     const int number = stack.number;
     const int spread = stack.spread;
     if (item_known(stack) || static_cast<int>(random_below(number)) >= spread) {
-        part.spread = static_cast<std::uint8_t>(amount >= number - spread ? amount + spread - number : 0);
+        part.spread =
+            static_cast<std::uint8_t>(amount >= number - spread ? amount + spread - number : 0);
     } else if (amount < spread) {
         // Every item of the part is a lower one: it is a plain stack one below.
         if (part.pval) part.pval--;
@@ -177,7 +178,8 @@ bool can_pack_take_item(const item& object)
     for (int i = 0; i < PACK_SLOT_COUNT; ++i) {
         if (carried_items[i].kind && can_items_stack(carried_items[i], object)) return true;
     }
-    if (belt_slot_on() && carried_items[INVEN_BELT].kind && can_items_stack(carried_items[INVEN_BELT], object))
+    if (belt_slot_on() && carried_items[INVEN_BELT].kind &&
+        can_items_stack(carried_items[INVEN_BELT], object))
         return true;
     const item& wielded = carried_items[INVEN_WIELD];
     return wielded.kind && wielded.number > 1 && can_items_stack(wielded, object);
@@ -199,7 +201,8 @@ int add_to_pack(const item& object)
         const item& belt = carried_items[INVEN_BELT];
         if (belt.kind && can_items_stack(belt, object)) return receive(INVEN_BELT);
         const item& wielded = carried_items[INVEN_WIELD];
-        if (wielded.kind && wielded.number > 1 && can_items_stack(wielded, object)) return receive(INVEN_WIELD);
+        if (wielded.kind && wielded.number > 1 && can_items_stack(wielded, object))
+            return receive(INVEN_WIELD);
     }
     if (player.pack_count > OVERFLOW_SLOT) return -1;
 
@@ -336,7 +339,8 @@ void report_pack_count(int slot)
 
 void report_pack_charges(int slot)
 {
-    show_charges(carried_items[slot], "あと %d 回分の魔力が残っている。", "もう魔力が残っていない。");
+    show_charges(carried_items[slot], "あと %d 回分の魔力が残っている。",
+                 "もう魔力が残っていない。");
 }
 
 void change_floor_count(int index, int delta)
@@ -376,7 +380,8 @@ void merge_pack_stacks()
     for (int i = OVERFLOW_SLOT; i >= 1; --i) {
         if (!carried_items[i].kind) continue;
         for (int j = 0; j < i; ++j) {
-            if (!carried_items[j].kind || !can_items_stack(carried_items[j], carried_items[i])) continue;
+            if (!carried_items[j].kind || !can_items_stack(carried_items[j], carried_items[i]))
+                continue;
             merge_item_stacks(carried_items[j], carried_items[i]);
             player.pack_count--;
             close_pack_gap(i);

@@ -21,6 +21,7 @@ std::uint8_t level_up_in_progress = 0;
 
 // Rows 0..37 of each column; the rows between the fixed points rise (or, for
 // the two failure and price columns, fall) evenly.
+// clang-format off
 const std::uint8_t stat_adjustment_tables[STAT_TABLE_COLUMNS][STAT_TABLE_ROWS] = {
     // 0: spells learnable per two levels (spell stat)
     {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
@@ -65,7 +66,9 @@ const std::uint8_t stat_adjustment_tables[STAT_TABLE_COLUMNS][STAT_TABLE_ROWS] =
     // 20: hit points per two levels + 128 (CON)
     {123, 124, 125, 126, 127, 128, 128, 128, 128, 128, 128, 129, 129, 130, 130, 131, 132, 132, 132, 133, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 145, 147, 149, 151, 153, 153, 153},
 };
+// clang-format on
 
+// clang-format off
 const std::uint8_t blow_count_table[12][12] = {
     {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3},
     {1, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 4},
@@ -80,6 +83,7 @@ const std::uint8_t blow_count_table[12][12] = {
     {3, 3, 4, 4, 4, 4, 5, 5, 5, 6, 6, 6},
     {3, 3, 4, 4, 4, 4, 5, 5, 6, 6, 6, 6},
 };
+// clang-format on
 
 namespace {
 
@@ -117,6 +121,7 @@ struct ability_flag {
     int word;
     std::uint32_t bit;
 };
+// clang-format off
 constexpr ability_flag ability_flags[] = {
     {1, FLAG2_IM_ACID}, {1, FLAG2_IM_ELEC}, {1, FLAG2_IM_FIRE}, {1, FLAG2_IM_COLD},
     {1, FLAG2_RES_ACID}, {1, FLAG2_RES_ELEC}, {1, FLAG2_RES_FIRE}, {1, FLAG2_RES_COLD},
@@ -132,6 +137,7 @@ constexpr ability_flag ability_flags[] = {
     {2, FLAG3_IMPACT}, {2, FLAG3_AGGRAVATE}, {2, FLAG3_TELEPORT}, {2, FLAG3_DRAIN_EXP},
     {2, FLAG3_DRAIN_HP}, {2, FLAG3_DRAIN_MANA}, {2, FLAG3_BLESSED},
 };
+// clang-format on
 static_assert(sizeof ability_flags / sizeof ability_flags[0] == ABILITY_BLESSED + 1);
 
 constexpr std::uint32_t STAT_FLAGS[STAT_COUNT] = {FLAG1_STR, FLAG1_INT, FLAG1_WIS,
@@ -192,8 +198,10 @@ void report_state(std::uint8_t now, std::uint8_t& old, bool slot_occupied, const
                   const char* off_kept, const char* off_empty)
 {
     if (quiet_recalc_depth != 0 || now == old) return;
-    if (now) show_message(on);
-    else show_message(slot_occupied ? off_kept : off_empty);
+    if (now)
+        show_message(on);
+    else
+        show_message(slot_occupied ? off_kept : off_empty);
     old = now;
 }
 
@@ -294,9 +302,12 @@ int step_stat_value(int value, int steps)
 {
     for (; steps > 0; --steps) value += value < 18 ? 1 : 10;
     for (; steps < 0; ++steps) {
-        if (value >= 28) value -= 10;
-        else if (value >= 19) value = 18;
-        else if (value >= 4) value -= 1;
+        if (value >= 28)
+            value -= 10;
+        else if (value >= 19)
+            value = 18;
+        else if (value >= 4)
+            value -= 1;
     }
     return value;
 }
@@ -316,6 +327,7 @@ void recompute_derived_stats()
 {
     // 1. What the redraws compare against.
     int old_speed = player.speed;
+    // clang-format off
     std::uint8_t old_sight[9] = {
         player.abilities[ABILITY_TELEPATHY], player.abilities[ABILITY_SEE_INVIS],
         player.abilities[ABILITY_ESP_ORC], player.abilities[ABILITY_ESP_GIANT],
@@ -323,6 +335,7 @@ void recompute_derived_stats()
         player.abilities[ABILITY_ESP_UNDEAD], player.abilities[ABILITY_ESP_DEMON],
         player.abilities[ABILITY_ESP_NATURE],
     };
+    // clang-format on
     int old_base_armour_shown = player.base_armour_shown;
     int old_armour_bonus_shown = player.armour_bonus_shown;
     std::int16_t old_peak[STAT_COUNT], old_effective[STAT_COUNT], old_row[STAT_COUNT];
@@ -411,7 +424,8 @@ void recompute_derived_stats()
         player.stat_peak[i] = static_cast<std::int16_t>(step_stat_value(player.stat_max[i], bonus));
         player.stat_effective[i] =
             static_cast<std::int16_t>(step_stat_value(player.stat_current[i], bonus));
-        player.stat_table_row[i] = static_cast<std::int16_t>(stat_value_row(player.stat_effective[i]));
+        player.stat_table_row[i] =
+            static_cast<std::int16_t>(stat_value_row(player.stat_effective[i]));
     }
 
     // 7. Timed effects.
@@ -471,8 +485,8 @@ void recompute_derived_stats()
 
     // 10. Skills.
     player.stealth += 1;
-    player.disarm_skill += stat_adjustment(ADJ_DISARM_DEX, STAT_DEX) +
-                           stat_adjustment(ADJ_DISARM_INT, STAT_INT);
+    player.disarm_skill +=
+        stat_adjustment(ADJ_DISARM_DEX, STAT_DEX) + stat_adjustment(ADJ_DISARM_INT, STAT_INT);
     player.device_skill += stat_adjustment(ADJ_DEVICE, STAT_INT);
     player.saving_throw += stat_adjustment(ADJ_SAVE, STAT_WIS);
     digging += stat_adjustment(ADJ_DIGGING, STAT_STR);
@@ -500,12 +514,27 @@ void recompute_derived_stats()
     player.missile_multiplier = 1;
     if (occupied(INVEN_BOW)) {
         switch (bow.sval) {
-        case 2: player.missile_multiplier = 2; break;
-        case 12: player.ammo_type = TV_SLING_AMMO; player.missile_multiplier = 2; break;
-        case 13: player.ammo_type = TV_SLING_AMMO; player.missile_multiplier = 3; break;
-        case 23: player.ammo_type = TV_BOW_AMMO; player.missile_multiplier = 3; break;
-        case 24: player.ammo_type = TV_BOW_AMMO; player.missile_multiplier = 4; break;
-        default: break;
+        case 2:
+            player.missile_multiplier = 2;
+            break;
+        case 12:
+            player.ammo_type = TV_SLING_AMMO;
+            player.missile_multiplier = 2;
+            break;
+        case 13:
+            player.ammo_type = TV_SLING_AMMO;
+            player.missile_multiplier = 3;
+            break;
+        case 23:
+            player.ammo_type = TV_BOW_AMMO;
+            player.missile_multiplier = 3;
+            break;
+        case 24:
+            player.ammo_type = TV_BOW_AMMO;
+            player.missile_multiplier = 4;
+            break;
+        default:
+            break;
         }
         if (!player.heavy_bow) {
             player.shots += extra_shots;
@@ -526,7 +555,9 @@ void recompute_derived_stats()
     }
     if (weapon_weight != 0 && !player.heavy_weapon && c) {
         int divisor = std::max<int>(weapon_weight, c->min_weight);
-        int power = divisor > 0 ? stat_adjustment(ADJ_BLOW_POWER, STAT_STR) * c->blow_multiplier / divisor : 11;
+        int power = divisor > 0
+                        ? stat_adjustment(ADJ_BLOW_POWER, STAT_STR) * c->blow_multiplier / divisor
+                        : 11;
         power = std::min(power, 11);
         int column = std::min(stat_adjustment(ADJ_BLOW_COLUMN, STAT_DEX), 11);
         int blows = std::min<int>(blow_count_table[power][column], c->max_blows);
@@ -543,11 +574,20 @@ void recompute_derived_stats()
         if (weapon.wgt >= 100) styles |= style_bit(STYLE_TWO_HANDED);
         switch (weapon.tval) {
         case TV_HAFTED:
-        case TV_STAFF_WEAPON: styles |= style_bit(STYLE_HAFTED); break;
-        case TV_POLEARM: styles |= style_bit(STYLE_POLEARM); break;
-        case TV_SWORD: styles |= style_bit(STYLE_SWORD); break;
-        case TV_DIGGER: break;
-        default: styles |= style_bit(STYLE_UNARMED); break;
+        case TV_STAFF_WEAPON:
+            styles |= style_bit(STYLE_HAFTED);
+            break;
+        case TV_POLEARM:
+            styles |= style_bit(STYLE_POLEARM);
+            break;
+        case TV_SWORD:
+            styles |= style_bit(STYLE_SWORD);
+            break;
+        case TV_DIGGER:
+            break;
+        default:
+            styles |= style_bit(STYLE_UNARMED);
+            break;
         }
     }
     if (!occupied(INVEN_BOW)) {
@@ -598,7 +638,8 @@ void recompute_derived_stats()
         case BENEFIT_RES_FEAR:
             player.abilities[ABILITY_RES_FEAR] = 1;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -622,6 +663,7 @@ void recompute_derived_stats()
         if (casts_spells(c) && i == c->spell_stat)
             player.pending_update |= UPDATE_MANA | UPDATE_SPELLS;
     }
+    // clang-format off
     std::uint8_t new_sight[9] = {
         player.abilities[ABILITY_TELEPATHY], player.abilities[ABILITY_SEE_INVIS],
         player.abilities[ABILITY_ESP_ORC], player.abilities[ABILITY_ESP_GIANT],
@@ -629,6 +671,7 @@ void recompute_derived_stats()
         player.abilities[ABILITY_ESP_UNDEAD], player.abilities[ABILITY_ESP_DEMON],
         player.abilities[ABILITY_ESP_NATURE],
     };
+    // clang-format on
     if (!std::equal(old_sight, old_sight + 9, new_sight))
         player.pending_update |= UPDATE_MONSTER_VISIBILITY;
     if (player.speed != old_speed) player.pending_redraw |= REDRAW_SPEED;
@@ -645,8 +688,7 @@ void recompute_derived_stats()
                  "重い武器を装備からはずして体が楽になった。");
     report_state(player.unsuited_weapon, player.old_unsuited_weapon, occupied(INVEN_WIELD),
                  "今の装備はどうも自分にふさわしくない気がする。",
-                 "今の装備は自分にふさわしい気がする。",
-                 "装備をはずしたら随分と気が楽になった。");
+                 "今の装備は自分にふさわしい気がする。", "装備をはずしたら随分と気が楽になった。");
 }
 
 void recompute_light_radius()
@@ -721,7 +763,8 @@ void recompute_max_mana()
     if (occupied(INVEN_HANDS)) {
         std::uint32_t flags[item_flag_words];
         get_item_flags(carried_items[INVEN_HANDS], flags);
-        spared = (flags[2] & FLAG3_FREE_ACT) || ((flags[0] & FLAG1_DEX) && carried_items[INVEN_HANDS].pval > 0);
+        spared = (flags[2] & FLAG3_FREE_ACT) ||
+                 ((flags[0] & FLAG1_DEX) && carried_items[INVEN_HANDS].pval > 0);
     }
     if (icky_hands && occupied(INVEN_HANDS) && !spared) {
         player.gloves_encumbered = 1;
@@ -774,8 +817,8 @@ void mark_spell_books()
     for (int slot = 0; slot <= OVERFLOW_SLOT; ++slot) mark(carried_items[slot]);
     if (grid_item && item_list && is_level_grid(player.grid_y, player.grid_x)) {
         int guard = item_list_capacity;
-        for (int i = grid_item[player.grid_y][player.grid_x]; i > 0 && i < item_list_capacity && guard-- > 0;
-             i = item_list[i].next_in_pile)
+        for (int i = grid_item[player.grid_y][player.grid_x];
+             i > 0 && i < item_list_capacity && guard-- > 0; i = item_list[i].next_in_pile)
             mark(item_list[i]);
     }
     int runes = limits_record ? limits_record->rune_count : 0;
@@ -789,7 +832,9 @@ void recompute_spell_slots()
 {
     const p_class_def* c = player_class();
     if (!casts_spells(c) || !character_ready || quiet_recalc_depth != 0) return;
-    const char* noun = c->spell_stat == STAT_WIS ? "祈り" : c->spell_stat == STAT_CHR ? "歌" : "呪文";
+    const char* noun = c->spell_stat == STAT_WIS   ? "祈り"
+                       : c->spell_stat == STAT_CHR ? "歌"
+                                                   : "呪文";
 
     // 1. How many the stat and level allow.
     int allowed = stat_adjustment(ADJ_SPELLS_LEARNED, c->spell_stat) * casting_levels(c) / 2;
@@ -806,8 +851,10 @@ void recompute_spell_slots()
     // 2. The spells known now; a memory of several unlearned 99s is damaged.
     int count = 0, damaged = 0;
     for (int p = 0; p < SPELL_ORDER_SIZE; ++p) {
-        if (spell_is_learned(p)) count++;
-        else if (player.spell_order[p] == 99) damaged++;
+        if (spell_is_learned(p))
+            count++;
+        else if (player.spell_order[p] == 99)
+            damaged++;
     }
     if (damaged >= 2) {
         for (int w = 0; w < SPELL_WORD_COUNT; ++w) {
@@ -840,8 +887,9 @@ void recompute_spell_slots()
     }
 
     // 6. Remember, oldest first.
-    for (int p = 0; p < SPELL_ORDER_SIZE && player.spells_to_learn > 0 &&
-                    any_bit(player.spells_forgotten); ++p) {
+    for (int p = 0;
+         p < SPELL_ORDER_SIZE && player.spells_to_learn > 0 && any_bit(player.spells_forgotten);
+         ++p) {
         int spell = player.spell_order[p];
         if (spell == 0) break;
         if (!spell_is_forgotten(p) || class_spell_level(spell) > player.level) continue;

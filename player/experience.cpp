@@ -14,6 +14,7 @@
 #include "support/message_line.h"
 #include "support/random.h"
 
+// clang-format off
 const std::uint32_t experience_table[50] = {
     10, 25, 45, 70, 100, 140, 200, 280, 380, 500,
     650, 850, 1100, 1400, 1800, 2300, 2900, 3600, 4400, 5400,
@@ -21,6 +22,7 @@ const std::uint32_t experience_table[50] = {
     150000, 200000, 275000, 350000, 450000, 550000, 700000, 850000, 1000000, 1250000,
     1500000, 1800000, 2100000, 2400000, 2700000, 3000000, 3500000, 4000000, 4500000, 5000000,
 };
+// clang-format on
 
 namespace {
 
@@ -31,7 +33,8 @@ constexpr std::uint32_t level_change_updates =
 constexpr std::uint32_t level_change_redraws = REDRAW_TITLE | REDRAW_LEVEL;
 constexpr std::uint32_t level_change_windows = WINDOW_PLAYER | WINDOW_PLAYER_EXTRA;
 
-const char* const stat_gain_words[STAT_COUNT] = {"強く", "知的に", "賢く", "器用に", "健康に", "美しく"};
+const char* const stat_gain_words[STAT_COUNT] = {"強く",   "知的に", "賢く",
+                                                 "器用に", "健康に", "美しく"};
 
 void raise_level_change_bits()
 {

@@ -180,9 +180,12 @@ void rest_player()
         if (!prompt_for_text("休憩 (0-9999, '*' で HP/MP, '&' で必要なだけ): ", answer,
                              sizeof answer))
             return;
-        if (answer[0] == '&') count = -2;
-        else if (answer[0] == '*') count = -1;
-        else count = std::atoi(answer);
+        if (answer[0] == '&')
+            count = -2;
+        else if (answer[0] == '*')
+            count = -1;
+        else
+            count = std::atoi(answer);
         if (count == 0 || (count < 0 && answer[0] != '&' && answer[0] != '*')) return;
     }
     if (count > 9999) count = 9999;

@@ -64,14 +64,16 @@ bool test_run_wall(int direction, int y, int x)
 {
     y += direction_dy[direction];
     x += direction_dx[direction];
-    return is_level_grid(y, x) && remembered(y, x) && terrain_has(mimic_of(terrain_at(y, x)), TF_WALL);
+    return is_level_grid(y, x) && remembered(y, x) &&
+           terrain_has(mimic_of(terrain_at(y, x)), TF_WALL);
 }
 
 bool test_run_open(int direction, int y, int x)
 {
     y += direction_dy[direction];
     x += direction_dx[direction];
-    return is_level_grid(y, x) && remembered(y, x) && !terrain_has(mimic_of(terrain_at(y, x)), TF_RUN);
+    return is_level_grid(y, x) && remembered(y, x) &&
+           !terrain_has(mimic_of(terrain_at(y, x)), TF_RUN);
 }
 
 bool test_run_unknown(int direction, int y, int x)
@@ -249,11 +251,15 @@ void begin_running(int direction)
     if (!(player.run_gap_left && player.run_gap_right)) return;
     player.run_in_open = 0;
     if (direction & 1) {
-        if (deep_left && !deep_right) player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i - 1]);
-        else if (deep_right && !deep_left) player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i + 1]);
+        if (deep_left && !deep_right)
+            player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i - 1]);
+        else if (deep_right && !deep_left)
+            player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i + 1]);
     } else if (test_run_wall(direction, ry, rx)) {
-        if (near_left && !near_right) player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i - 2]);
-        else if (near_right && !near_left) player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i + 2]);
+        if (near_left && !near_right)
+            player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i - 2]);
+        else if (near_right && !near_left)
+            player.run_previous_direction = static_cast<std::int16_t>(run_cycle[i + 2]);
     }
 }
 
@@ -318,7 +324,8 @@ bool test_run_stop()
         // 3. A corridor.
         if (option == 0) return true;
         if (option2 == 0) {
-            player.run_direction = player.run_previous_direction = static_cast<std::int16_t>(option);
+            player.run_direction = player.run_previous_direction =
+                static_cast<std::int16_t>(option);
         } else if (option_on(OPT_run_use_corners) && !option_on(OPT_run_cut_corners)) {
             player.run_direction = static_cast<std::int16_t>(option);
             player.run_previous_direction = static_cast<std::int16_t>(option2);
@@ -333,7 +340,8 @@ bool test_run_stop()
                     return true;
                 }
             } else if (option_on(OPT_run_cut_corners)) {
-                player.run_direction = player.run_previous_direction = static_cast<std::int16_t>(option2);
+                player.run_direction = player.run_previous_direction =
+                    static_cast<std::int16_t>(option2);
             } else {
                 player.run_direction = static_cast<std::int16_t>(option);
                 player.run_previous_direction = static_cast<std::int16_t>(option2);

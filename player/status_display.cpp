@@ -21,8 +21,18 @@ namespace {
 
 // Colour numbers of the colour letters "dwsorgbuDWvyRGBU".
 enum : std::uint8_t {
-    WHITE = 1, ORANGE = 3, RED = 4, GREEN = 5, BLUE = 6, UMBER = 7, VIOLET = 10, YELLOW = 11,
-    LIGHT_RED = 12, LIGHT_GREEN = 13, LIGHT_BLUE = 14, LIGHT_UMBER = 15,
+    WHITE = 1,
+    ORANGE = 3,
+    RED = 4,
+    GREEN = 5,
+    BLUE = 6,
+    UMBER = 7,
+    VIOLET = 10,
+    YELLOW = 11,
+    LIGHT_RED = 12,
+    LIGHT_GREEN = 13,
+    LIGHT_BLUE = 14,
+    LIGHT_UMBER = 15,
 };
 
 constexpr int HEALTH_BAR_ROW = 20;
@@ -89,7 +99,8 @@ void put_field(const field_place& place, std::uint8_t colour, const char* sideba
                const char* bottom_text)
 {
     if (sidebar())
-        put_coloured_text_at(colour, sidebar_text, place_row(place.sidebar_row), place.sidebar_column);
+        put_coloured_text_at(colour, sidebar_text, place_row(place.sidebar_row),
+                             place.sidebar_column);
     else
         put_coloured_text_at(colour, bottom_text, place_row(place.bottom_row), place.bottom_column);
 }
@@ -113,6 +124,7 @@ struct style_title {
 
 // The plain titles of each class by style; styles that depend on the book
 // come after the table.
+// clang-format off
 const style_title class0_titles[] = {
     {1, "Martial Artist", nullptr}, {2, "Swashbuckler", nullptr}, {3, "Samurai", nullptr},
     {4, "Knight", nullptr}, {5, "Gladiator", nullptr},
@@ -121,39 +133,56 @@ const style_title class0_titles[] = {
     {11, "Nomad", nullptr}, {21, "Ringbearer", nullptr}, {24, "Orckiller", nullptr},
     {25, "Trollkiller", nullptr}, {26, "Giantkiller", nullptr}, {27, "Dragonkiller", nullptr},
 };
+// clang-format on
+// clang-format off
 const style_title class1_titles[] = {
     {18, "Herbalist", nullptr}, {19, "Sage", nullptr}, {20, "Witch", nullptr},
     {21, "Ringwielder", nullptr}, {22, "Magician", nullptr}, {23, "Wizard", nullptr},
 };
+// clang-format on
+// clang-format off
 const style_title class2_titles[] = {
     {1, "Warrior Monk", nullptr}, {6, "Templar", nullptr}, {28, "Inquisitor", nullptr},
     {29, "Exorcist (Ordo Necros)", "Exorcist"}, {31, "Exorcist (Ordo Maleficarum)", "Exorcist"},
 };
+// clang-format on
+// clang-format off
 const style_title class3_titles[] = {
     {18, "Chemist", nullptr}, {19, "Scholar", nullptr}, {20, "Gypsy", nullptr},
     {21, "Jeweler", nullptr},
 };
+// clang-format on
+// clang-format off
 const style_title class4_titles[] = {
     {2, "Outlaw", nullptr}, {5, "Bounty Hunter", nullptr}, {11, "Huntsman", nullptr},
     {24, "Orcslayer", nullptr}, {25, "Trollslayer", nullptr}, {26, "Giantslayer", nullptr},
     {30, "Tracker", nullptr},
 };
+// clang-format on
+// clang-format off
 const style_title class5_titles[] = {
     {2, "Cavalier", nullptr}, {4, "Knight Defender", "Defender"}, {27, "Dragonslayer", nullptr},
 };
+// clang-format on
+// clang-format off
 const style_title class6_titles[] = {
     {1, "Acrobat", nullptr}, {2, "Highwayman", nullptr}, {3, "Ninja", nullptr},
     {5, "Enforcer", nullptr}, {9, "Juggler", nullptr}, {13, "Assassin", nullptr},
     {18, "Apothecry", nullptr}, {19, "Archeologist", nullptr}, {20, "Merchant", nullptr},
     {21, "Fence", nullptr}, {29, "Graverobber", nullptr}, {31, "Tombrobber", nullptr},
 };
+// clang-format on
+// clang-format off
 const style_title class7_titles[] = {
     {10, "Slinger", nullptr}, {11, "Longbowman", nullptr}, {12, "Crossbowman", nullptr},
 };
+// clang-format on
 const style_title class8_titles[] = {{1, "Mystic", nullptr}};
+// clang-format off
 const style_title class9_titles[] = {
     {1, "Dervish", nullptr}, {9, "Jester", nullptr}, {17, "Musician", nullptr},
 };
+// clang-format on
 
 struct class_titles {
     const style_title* titles;
@@ -176,6 +205,7 @@ struct school_title {
     int book;
     const char* title;
 };
+// clang-format off
 const school_title school_titles[] = {
     {1, "Conjuror"}, {2, "Invoker"}, {3, "Sorcerer"}, {6, "Archmage"}, {7, "Warlock"},
     {8, "War mage"}, {9, "Pyromancer"}, {11, "Cyromancer"}, {13, "Alchemist"},
@@ -183,6 +213,7 @@ const school_title school_titles[] = {
     {20, "Hydromancer"}, {21, "Runesmith"}, {22, "Enchanter"}, {23, "Sage"}, {24, "Healer"},
     {25, "Artificer"},
 };
+// clang-format on
 
 constexpr int STYLE_MAGIC_BOOK = 14;
 constexpr int STYLE_PRAYER_BOOK = 15;
@@ -222,9 +253,12 @@ void copy_text(char* buffer, std::size_t size, std::string_view text)
 void format_stat_value(int value, char* buffer)
 {
     char text[24];
-    if (value <= 18) std::snprintf(text, sizeof text, "    %2d", value);
-    else if (value < 118) std::snprintf(text, sizeof text, " 18/%02d", value - 18);
-    else std::snprintf(text, sizeof text, "18/%03d", value - 18);
+    if (value <= 18)
+        std::snprintf(text, sizeof text, "    %2d", value);
+    else if (value < 118)
+        std::snprintf(text, sizeof text, " 18/%02d", value - 18);
+    else
+        std::snprintf(text, sizeof text, "18/%03d", value - 18);
     copy_text(buffer, STAT_TEXT_SIZE, text);
 }
 
@@ -236,8 +270,8 @@ void put_status_field(const char* text, int row, int column)
     put_coloured_text_at(LIGHT_BLUE, cut, row, column);
 }
 
-void get_specialty_title(char* buffer, std::size_t size, int style, int school_book,
-                         bool long_form, bool short_form)
+void get_specialty_title(char* buffer, std::size_t size, int style, int school_book, bool long_form,
+                         bool short_form)
 {
     std::string_view title = short_form ? class_display_name() : "";
     char scratch[128];
@@ -297,7 +331,8 @@ void show_title_line()
         title = "***勝利者***";
     } else if (const p_class_def* c = player_class()) {
         int index = (player.level - 1) / 5;
-        if (index >= 0 && index < class_title_count) title = pool_text(p_class_texts, c->titles[index]);
+        if (index >= 0 && index < class_title_count)
+            title = pool_text(p_class_texts, c->titles[index]);
     }
     put_status_field(title, 3, 0);
 }
@@ -343,9 +378,10 @@ void show_gold_field()
 void show_stat_line(int stat)
 {
     if (stat < 0 || stat >= STAT_COUNT) return;
-    static const char* const labels[STAT_COUNT] = {"腕力 :", "知能 :", "賢さ :", "器用 :", "耐久 :", "魅力 :"};
-    static const char* const drained_labels[STAT_COUNT] = {"腕力x:", "知能x:", "賢さx:",
-                                                           "器用x:", "耐久x:", "魅力x:"};
+    static const char* const labels[STAT_COUNT] = {
+        "腕力 :", "知能 :", "賢さ :", "器用 :", "耐久 :", "魅力 :"};
+    static const char* const drained_labels[STAT_COUNT] = {
+        "腕力x:", "知能x:", "賢さx:", "器用x:", "耐久x:", "魅力x:"};
     static const char* const letters[STAT_COUNT] = {"腕", "知", "賢", "器", "耐", "魅"};
     bool drained = player.stat_current[stat] < player.stat_max[stat];
     if (sidebar()) {
@@ -357,8 +393,10 @@ void show_stat_line(int stat)
         if (player.stat_max[stat] == STAT_HIGHEST_NATURAL) put_text_at("!", row, 5);
     } else {
         int row = rows() - 2;
-        if (drained) put_coloured_text_at(YELLOW, letters[stat], row, 2 * stat);
-        else put_text_at("  ", row, 2 * stat);
+        if (drained)
+            put_coloured_text_at(YELLOW, letters[stat], row, 2 * stat);
+        else
+            put_text_at("  ", row, 2 * stat);
     }
 }
 
@@ -417,17 +455,21 @@ void show_depth_field()
     if (dungeon_defs && limits_record && player.dungeon < limits_record->dungeon_count) {
         const level_zone& zone = find_zone_for_depth(player.dungeon, player.depth);
         int top = get_dungeon_top_depth(player.dungeon);
-        if (zone.base_terrain == 0) std::snprintf(text, sizeof text, "%s", "町");
+        if (zone.base_terrain == 0)
+            std::snprintf(text, sizeof text, "%s", "町");
         else if (player.depth == top)
             std::snprintf(text, sizeof text, "%s", zone.first_depth < 15 ? "廃墟" : "荒野");
         else if (player_options.options[OPT_depth_in_feet])
             std::snprintf(text, sizeof text, "%d ft", 50 * (player.depth - top));
-        else std::snprintf(text, sizeof text, "%d 階", player.depth - top);
+        else
+            std::snprintf(text, sizeof text, "%d 階", player.depth - top);
     }
     char field[40];
     std::snprintf(field, sizeof field, "%7s", text);
-    if (sidebar()) put_line_at(field, rows() - 1, 70);
-    else put_line_at(field, rows() - 1, 72);
+    if (sidebar())
+        put_line_at(field, rows() - 1, 70);
+    else
+        put_line_at(field, rows() - 1, 72);
 }
 
 void show_monster_health_bar()
@@ -464,64 +506,90 @@ void show_cut_field()
 {
     const field_place place{21, 0, -2, 18};
     int c = player.cut_level;
-    if (c > 1000) put_field(place, LIGHT_RED, "致命傷      ", "致傷");
-    else if (c > 200) put_field(place, RED, "ひどい深手  ", "傷5 ");
-    else if (c > 100) put_field(place, RED, "重傷        ", "傷4 ");
-    else if (c > 50) put_field(place, ORANGE, "大変な傷    ", "傷3 ");
-    else if (c > 25) put_field(place, ORANGE, "ひどい傷    ", "傷2 ");
-    else if (c > 10) put_field(place, YELLOW, "軽傷        ", "傷1 ");
-    else if (c > 0) put_field(place, YELLOW, "かすり傷    ", "擦傷");
-    else put_field(place, WHITE, "            ", "    ");
+    if (c > 1000)
+        put_field(place, LIGHT_RED, "致命傷      ", "致傷");
+    else if (c > 200)
+        put_field(place, RED, "ひどい深手  ", "傷5 ");
+    else if (c > 100)
+        put_field(place, RED, "重傷        ", "傷4 ");
+    else if (c > 50)
+        put_field(place, ORANGE, "大変な傷    ", "傷3 ");
+    else if (c > 25)
+        put_field(place, ORANGE, "ひどい傷    ", "傷2 ");
+    else if (c > 10)
+        put_field(place, YELLOW, "軽傷        ", "傷1 ");
+    else if (c > 0)
+        put_field(place, YELLOW, "かすり傷    ", "擦傷");
+    else
+        put_field(place, WHITE, "            ", "    ");
 }
 
 void show_stun_field()
 {
     const field_place place{22, 0, -2, 22};
     int s = player.stun_level;
-    if (s > 100) put_field(place, RED, "意識不明瞭  ", "KOed");
-    else if (s > 50) put_field(place, ORANGE, "ひどく朦朧  ", "STUN");
-    else if (s > 0) put_field(place, ORANGE, "朦朧        ", "Stun");
-    else put_field(place, WHITE, "            ", "    ");
+    if (s > 100)
+        put_field(place, RED, "意識不明瞭  ", "KOed");
+    else if (s > 50)
+        put_field(place, ORANGE, "ひどく朦朧  ", "STUN");
+    else if (s > 0)
+        put_field(place, ORANGE, "朦朧        ", "Stun");
+    else
+        put_field(place, WHITE, "            ", "    ");
 }
 
 void show_hunger_field()
 {
     const field_place place{-1, 0, -2, 26};
     int f = player.satiation;
-    if (f < 500) put_field(place, RED, "衰弱  ", "衰弱");
-    else if (f < 1000) put_field(place, ORANGE, "衰弱  ", "衰弱");
-    else if (f < 2000) put_field(place, YELLOW, "空腹  ", "空腹");
-    else if (f < 10000) put_field(place, WHITE, "      ", "    ");
-    else if (f < 15000) put_field(place, LIGHT_GREEN, "満腹  ", "満腹");
-    else put_field(place, GREEN, "食過ぎ", "食過");
+    if (f < 500)
+        put_field(place, RED, "衰弱  ", "衰弱");
+    else if (f < 1000)
+        put_field(place, ORANGE, "衰弱  ", "衰弱");
+    else if (f < 2000)
+        put_field(place, YELLOW, "空腹  ", "空腹");
+    else if (f < 10000)
+        put_field(place, WHITE, "      ", "    ");
+    else if (f < 15000)
+        put_field(place, LIGHT_GREEN, "満腹  ", "満腹");
+    else
+        put_field(place, GREEN, "食過ぎ", "食過");
 }
 
 void show_blind_field()
 {
     const field_place place{-1, 7, -2, 30};
-    if (player.blind_timer) put_field(place, ORANGE, "盲目", "盲目");
-    else put_field(place, WHITE, "     ", "    ");
+    if (player.blind_timer)
+        put_field(place, ORANGE, "盲目", "盲目");
+    else
+        put_field(place, WHITE, "     ", "    ");
 }
 
 void show_confused_field()
 {
     const field_place place{-1, 13, -2, 34};
-    if (player.confusion_timer) put_field(place, ORANGE, "混乱状態", "混乱");
-    else put_field(place, WHITE, "        ", "    ");
+    if (player.confusion_timer)
+        put_field(place, ORANGE, "混乱状態", "混乱");
+    else
+        put_field(place, WHITE, "        ", "    ");
 }
 
 void show_afraid_field()
 {
     const field_place place{-1, 22, -2, 38};
-    if (player.fear_timer) put_field(place, ORANGE, "恐怖", "恐怖");
-    else put_field(place, WHITE, "      ", "    ");
+    if (player.fear_timer)
+        put_field(place, ORANGE, "恐怖", "恐怖");
+    else
+        put_field(place, WHITE, "      ", "    ");
 }
 
 void show_poisoned_field()
 {
     const field_place place{-1, 29, -2, 42};
-    if (player.poison_timer) put_field(place, ORANGE, "毒      ", "毒  ");
-    else put_field(place, WHITE, "        ", "    ");
+    if (player.poison_timer)
+        put_field(place, ORANGE, "毒      ", "毒  ");
+    else
+        put_field(place, WHITE, "        ", "    ");
 }
 
 void show_state_field()
@@ -536,17 +604,22 @@ void show_state_field()
         std::snprintf(text, sizeof text, "%s", "休息      ");
         char count[8];
         int n = player.rest_count;
-        if (n == -1) std::snprintf(count, sizeof count, "*****");
-        else if (n == -2) std::snprintf(count, sizeof count, "&&&&&");
-        else if (n >= 1000) std::snprintf(count, sizeof count, "%d00", n / 100 % 1000);
-        else std::snprintf(count, sizeof count, "%d", n);
+        if (n == -1)
+            std::snprintf(count, sizeof count, "*****");
+        else if (n == -2)
+            std::snprintf(count, sizeof count, "&&&&&");
+        else if (n >= 1000)
+            std::snprintf(count, sizeof count, "%d00", n / 100 % 1000);
+        else
+            std::snprintf(count, sizeof count, "%d", n);
         std::size_t length = std::strlen(count);
         if (length > 5) length = 5;
         std::memcpy(text + 10 - length, count, length);
     } else if (player.command_repeat) {
         if (player.command_repeat < 1000)
             std::snprintf(text, sizeof text, "回数   %3d", player.command_repeat);
-        else std::snprintf(text, sizeof text, "回数 %3d00", player.command_repeat / 100 % 1000);
+        else
+            std::snprintf(text, sizeof text, "回数 %3d00", player.command_repeat / 100 % 1000);
     } else if (player.stamina < 100) {
         colour = RED;
         std::snprintf(text, sizeof text, "%s", "疲労困憊  ");

@@ -20,8 +20,8 @@ void put_status_field(const char* text, int row, int column);
 // The specialty title of the player's class in a style, with a school book
 // (0 or more counts).  The short form starts from the class's name; the
 // long form gives fuller names where a style has one.
-void get_specialty_title(char* buffer, std::size_t size, int style, int school_book,
-                         bool long_form, bool short_form);
+void get_specialty_title(char* buffer, std::size_t size, int style, int school_book, bool long_form,
+                         bool short_form);
 
 void show_race_lines();  // race and specialty, sidebar only
 void show_title_line();  // sidebar only

@@ -21,11 +21,30 @@ struct simple_counter {
 };
 
 enum simple_counter_index : int {
-    BLIND, CONFUSED, POISONED, AFRAID, PARALYSED, HALLUCINATION, HASTE, SLOWNESS, SHIELD,
-    BLESSING, HEROISM, BERSERK, PROTECTION, INVULNERABILITY, SEE_INVISIBLE, INFRAVISION,
-    RESIST_ACID, RESIST_ELEC, RESIST_FIRE, RESIST_COLD, RESIST_POISON,
+    BLIND,
+    CONFUSED,
+    POISONED,
+    AFRAID,
+    PARALYSED,
+    HALLUCINATION,
+    HASTE,
+    SLOWNESS,
+    SHIELD,
+    BLESSING,
+    HEROISM,
+    BERSERK,
+    PROTECTION,
+    INVULNERABILITY,
+    SEE_INVISIBLE,
+    INFRAVISION,
+    RESIST_ACID,
+    RESIST_ELEC,
+    RESIST_FIRE,
+    RESIST_COLD,
+    RESIST_POISON,
 };
 
+// clang-format off
 const simple_counter simple_counters[] = {
     {&player_record::blind_timer, "目が見えなくなってしまった！", "やっと目が見えるようになった！",
      UPDATE_FORGET_VIEW | UPDATE_VIEW | UPDATE_MONSTER_VISIBILITY, REDRAW_MAP | REDRAW_BLIND,
@@ -71,6 +90,7 @@ const simple_counter simple_counters[] = {
     {&player_record::resist_poison_timer, "毒への耐性がついた気がする！", "毒への耐性が薄れた気がする。",
      0, 0, 0},
 };
+// clang-format on
 
 static_assert(sizeof simple_counters / sizeof simple_counters[0] == RESIST_POISON + 1);
 
@@ -111,8 +131,7 @@ bool set_simple_counter(int which, int value)
 // A banded counter: `band` maps a value to its band, `rising[b]` is the text
 // on rising into band b and `falling[b]` on falling into it (null: none).
 bool set_banded_counter(std::int16_t& counter, int value, int most, int (*band)(int),
-                        const char* const* rising, const char* const* falling,
-                        std::uint32_t redraw)
+                        const char* const* rising, const char* const* falling, std::uint32_t redraw)
 {
     std::int16_t stored = clamp_counter(value, most);
     int old_band = band(counter);
@@ -163,34 +182,98 @@ int stamina_band(int value)
 
 }  // namespace
 
-bool set_blind_timer(int value) { return set_simple_counter(BLIND, value); }
-bool set_confused_timer(int value) { return set_simple_counter(CONFUSED, value); }
-bool set_poisoned_timer(int value) { return set_simple_counter(POISONED, value); }
-bool set_afraid_timer(int value) { return set_simple_counter(AFRAID, value); }
-bool set_paralysed_timer(int value) { return set_simple_counter(PARALYSED, value); }
-bool set_hallucination_timer(int value) { return set_simple_counter(HALLUCINATION, value); }
-bool set_haste_timer(int value) { return set_simple_counter(HASTE, value); }
-bool set_slowness_timer(int value) { return set_simple_counter(SLOWNESS, value); }
-bool set_shield_timer(int value) { return set_simple_counter(SHIELD, value); }
-bool set_blessing_timer(int value) { return set_simple_counter(BLESSING, value); }
-bool set_heroism_timer(int value) { return set_simple_counter(HEROISM, value); }
-bool set_berserk_timer(int value) { return set_simple_counter(BERSERK, value); }
-bool set_protection_timer(int value) { return set_simple_counter(PROTECTION, value); }
-bool set_invulnerability_timer(int value) { return set_simple_counter(INVULNERABILITY, value); }
-bool set_see_invisible_timer(int value) { return set_simple_counter(SEE_INVISIBLE, value); }
-bool set_infravision_timer(int value) { return set_simple_counter(INFRAVISION, value); }
-bool set_acid_resist_timer(int value) { return set_simple_counter(RESIST_ACID, value); }
-bool set_lightning_resist_timer(int value) { return set_simple_counter(RESIST_ELEC, value); }
-bool set_fire_resist_timer(int value) { return set_simple_counter(RESIST_FIRE, value); }
-bool set_cold_resist_timer(int value) { return set_simple_counter(RESIST_COLD, value); }
-bool set_poison_resist_timer(int value) { return set_simple_counter(RESIST_POISON, value); }
+bool set_blind_timer(int value)
+{
+    return set_simple_counter(BLIND, value);
+}
+bool set_confused_timer(int value)
+{
+    return set_simple_counter(CONFUSED, value);
+}
+bool set_poisoned_timer(int value)
+{
+    return set_simple_counter(POISONED, value);
+}
+bool set_afraid_timer(int value)
+{
+    return set_simple_counter(AFRAID, value);
+}
+bool set_paralysed_timer(int value)
+{
+    return set_simple_counter(PARALYSED, value);
+}
+bool set_hallucination_timer(int value)
+{
+    return set_simple_counter(HALLUCINATION, value);
+}
+bool set_haste_timer(int value)
+{
+    return set_simple_counter(HASTE, value);
+}
+bool set_slowness_timer(int value)
+{
+    return set_simple_counter(SLOWNESS, value);
+}
+bool set_shield_timer(int value)
+{
+    return set_simple_counter(SHIELD, value);
+}
+bool set_blessing_timer(int value)
+{
+    return set_simple_counter(BLESSING, value);
+}
+bool set_heroism_timer(int value)
+{
+    return set_simple_counter(HEROISM, value);
+}
+bool set_berserk_timer(int value)
+{
+    return set_simple_counter(BERSERK, value);
+}
+bool set_protection_timer(int value)
+{
+    return set_simple_counter(PROTECTION, value);
+}
+bool set_invulnerability_timer(int value)
+{
+    return set_simple_counter(INVULNERABILITY, value);
+}
+bool set_see_invisible_timer(int value)
+{
+    return set_simple_counter(SEE_INVISIBLE, value);
+}
+bool set_infravision_timer(int value)
+{
+    return set_simple_counter(INFRAVISION, value);
+}
+bool set_acid_resist_timer(int value)
+{
+    return set_simple_counter(RESIST_ACID, value);
+}
+bool set_lightning_resist_timer(int value)
+{
+    return set_simple_counter(RESIST_ELEC, value);
+}
+bool set_fire_resist_timer(int value)
+{
+    return set_simple_counter(RESIST_FIRE, value);
+}
+bool set_cold_resist_timer(int value)
+{
+    return set_simple_counter(RESIST_COLD, value);
+}
+bool set_poison_resist_timer(int value)
+{
+    return set_simple_counter(RESIST_POISON, value);
+}
 
 bool set_stun_level(int value)
 {
     static const char* const rising[] = {nullptr, "意識がもうろうとしてきた。",
                                          "意識がひどくもうろうとしてきた。",
                                          "頭がクラクラして意識が遠のいてきた。"};
-    static const char* const falling[] = {"やっと朦朧状態から回復した。", nullptr, nullptr, nullptr};
+    static const char* const falling[] = {"やっと朦朧状態から回復した。", nullptr, nullptr,
+                                          nullptr};
     return set_banded_counter(player.stun_level, value, TIMED_COUNTER_MAX, stun_band, rising,
                               falling, REDRAW_STUN);
 }
@@ -207,19 +290,22 @@ bool set_cut_level(int value)
         "ひどい深手を負ってしまった。",
         "致命的な傷を負ってしまった。",
     };
-    static const char* const falling[] = {"やっと出血が止まった。", nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr};
-    return set_banded_counter(player.cut_level, value, TIMED_COUNTER_MAX, cut_band, rising,
-                              falling, REDRAW_CUT);
+    static const char* const falling[] = {
+        "やっと出血が止まった。", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return set_banded_counter(player.cut_level, value, TIMED_COUNTER_MAX, cut_band, rising, falling,
+                              REDRAW_CUT);
 }
 
 bool set_food_level(int value)
 {
-    static const char* const rising[] = {nullptr, "まだ空腹で倒れそうだ。", "まだ空腹だ。",
-                                         "空腹感がおさまった。", "満腹だ！", "食べ過ぎだ！"};
+    static const char* const rising[] = {nullptr,        "まだ空腹で倒れそうだ。",
+                                         "まだ空腹だ。", "空腹感がおさまった。",
+                                         "満腹だ！",     "食べ過ぎだ！"};
     static const char* const falling[] = {"あまりにも空腹で気を失ってしまった！",
-                                          "お腹が空いて倒れそうだ。", "お腹が空いてきた。",
-                                          "満腹感がなくなった。", "やっとお腹がきつくなくなった。",
+                                          "お腹が空いて倒れそうだ。",
+                                          "お腹が空いてきた。",
+                                          "満腹感がなくなった。",
+                                          "やっとお腹がきつくなくなった。",
                                           nullptr};
     return set_banded_counter(player.satiation, value, SATIATION_MAX, food_band, rising, falling,
                               REDRAW_HUNGER);

@@ -85,7 +85,8 @@ int build_travel_list(std::int16_t* list)
     int here = player.dungeon;
     const dungeon_def& location = dungeon_defs[here];
     int count = 0;
-    if (is_location(location.nearby_location)) list[count++] = static_cast<std::int16_t>(location.nearby_location);
+    if (is_location(location.nearby_location))
+        list[count++] = static_cast<std::int16_t>(location.nearby_location);
     int passage = location.passage_location;
     if (passage != here && is_location(passage)) {
         int bottom = get_dungeon_bottom_depth(here);
@@ -98,8 +99,10 @@ int build_travel_list(std::int16_t* list)
     for (int slot = 0; slot < PACK_SLOT_COUNT + 1 && count < TRAVEL_LIST_SIZE; ++slot) {
         const item& map = carried_items[slot];
         if (map.kind == 0 || map.tval != TV_MAP || !is_location(map.sval)) continue;
-        if (dungeon_defs[map.sval].nearby_location == here) list[count++] = map.sval;
-        else list[count++] = static_cast<std::int16_t>(-map.sval - 1);
+        if (dungeon_defs[map.sval].nearby_location == here)
+            list[count++] = map.sval;
+        else
+            list[count++] = static_cast<std::int16_t>(-map.sval - 1);
     }
     return count;
 }
@@ -160,7 +163,8 @@ void climb_up_stairs()
             return;
         }
         player.command_energy = 100;
-        show_message_with_sound(MESSAGE_TYPE_STAIRS, "階段を上って新たなる迷宮へと足を踏み入れた。");
+        show_message_with_sound(MESSAGE_TYPE_STAIRS,
+                                "階段を上って新たなる迷宮へと足を踏み入れた。");
         player.create_down_stair = 1;
         player.depth += is_location(player.dungeon) && goes_upward(player.dungeon) ? 1 : -1;
         player.leaving = 1;
@@ -221,9 +225,12 @@ void travel_to_location()
     // or the floor; that choice comes with the item selector.
     if (!is_location(destination)) return;
 
-    if (length < 4) show_message("旅は穏やかで快適だった。");
-    else if (length < 7) show_message("旅は無事に終わった。");
-    else show_message("旅は長くつらいものだった。");
+    if (length < 4)
+        show_message("旅は穏やかで快適だった。");
+    else if (length < 7)
+        show_message("旅は無事に終わった。");
+    else
+        show_message("旅は長くつらいものだった。");
     set_food_level(player.satiation - 1000 * length);
     game_turn += 4000 * length;
 

@@ -159,7 +159,8 @@ constexpr option_entry option_entries[] = {
 };
 
 template <typename T, typename Pick>
-constexpr std::array<T, OPTION_COUNT> spread_by_number(T empty, Pick pick) {
+constexpr std::array<T, OPTION_COUNT> spread_by_number(T empty, Pick pick)
+{
     std::array<T, OPTION_COUNT> table{};
     table.fill(empty);
     for (const option_entry& entry : option_entries) table[entry.number] = pick(entry);
@@ -168,14 +169,16 @@ constexpr std::array<T, OPTION_COUNT> spread_by_number(T empty, Pick pick) {
 
 }  // namespace
 
-constinit const std::array<const char*, OPTION_COUNT> option_names = spread_by_number<const char*>(
-    nullptr, [](const option_entry& entry) { return entry.name; });
+constinit const std::array<const char*, OPTION_COUNT> option_names =
+    spread_by_number<const char*>(nullptr, [](const option_entry& entry) { return entry.name; });
 
-constinit const std::array<const char*, OPTION_COUNT> option_descriptions = spread_by_number<const char*>(
-    nullptr, [](const option_entry& entry) { return entry.description; });
+constinit const std::array<const char*, OPTION_COUNT> option_descriptions =
+    spread_by_number<const char*>(nullptr,
+                                  [](const option_entry& entry) { return entry.description; });
 
-constinit const std::array<std::uint8_t, OPTION_COUNT> option_defaults = spread_by_number<std::uint8_t>(
-    0, [](const option_entry& entry) { return entry.default_value; });
+constinit const std::array<std::uint8_t, OPTION_COUNT> option_defaults =
+    spread_by_number<std::uint8_t>(0,
+                                   [](const option_entry& entry) { return entry.default_value; });
 
 #define E OPTION_PAGE_END
 const std::uint8_t option_pages[OPTION_PAGE_COUNT][OPTION_PAGE_SIZE] = {

@@ -89,11 +89,15 @@ const char* eval_operator(const char* op, char** cursor, char* delimiter)
     }
     // The comparisons hold between each non-empty term and the one before it.
     int wanted = 0;
-    if (std::strcmp(op, "EQU") == 0) wanted = 1;
-    else if (std::strcmp(op, "LEQ") == 0) wanted = 2;
-    else if (std::strcmp(op, "GEQ") == 0) wanted = 3;
+    if (std::strcmp(op, "EQU") == 0)
+        wanted = 1;
+    else if (std::strcmp(op, "LEQ") == 0)
+        wanted = 2;
+    else if (std::strcmp(op, "GEQ") == 0)
+        wanted = 3;
     if (wanted == 0) {
-        while (next_term(cursor, delimiter)) {}
+        while (next_term(cursor, delimiter)) {
+        }
         return pref_unknown_operator;
     }
     const char* value = true_result;
@@ -125,7 +129,8 @@ const char* eval_pref_expression(char** cursor, char* delimiter)
         if (*op) {
             value = eval_operator(op, &s, &inner);
         } else {
-            while (next_term(&s, &inner)) {}
+            while (next_term(&s, &inner)) {
+            }
             value = pref_unknown_operator;
         }
         if (inner != ']') value = pref_unclosed_expression;

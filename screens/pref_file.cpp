@@ -123,16 +123,26 @@ int apply_glyph_line(char letter, char* text)
     long index = read_number(field[0]);
     switch (letter) {
     case 'R':
-        if (!in_range(index, counted(monster_defs, &limits_def::race_count))) return PREF_LINE_FAULTY;
-        return set_glyph(monster_defs[index].colour, monster_defs[index].symbol, field[1], field[2]) ? 0 : PREF_LINE_FAULTY;
+        if (!in_range(index, counted(monster_defs, &limits_def::race_count)))
+            return PREF_LINE_FAULTY;
+        return set_glyph(monster_defs[index].colour, monster_defs[index].symbol, field[1], field[2])
+                   ? 0
+                   : PREF_LINE_FAULTY;
     case 'K':
-        if (!in_range(index, counted(object_defs, &limits_def::kind_count))) return PREF_LINE_FAULTY;
-        return set_glyph(object_defs[index].colour, object_defs[index].symbol, field[1], field[2]) ? 0 : PREF_LINE_FAULTY;
+        if (!in_range(index, counted(object_defs, &limits_def::kind_count)))
+            return PREF_LINE_FAULTY;
+        return set_glyph(object_defs[index].colour, object_defs[index].symbol, field[1], field[2])
+                   ? 0
+                   : PREF_LINE_FAULTY;
     case 'L':
-        if (!in_range(index, counted(flavor_defs, &limits_def::flavor_count))) return PREF_LINE_FAULTY;
-        return set_glyph(flavor_defs[index].colour, flavor_defs[index].symbol, field[1], field[2]) ? 0 : PREF_LINE_FAULTY;
+        if (!in_range(index, counted(flavor_defs, &limits_def::flavor_count)))
+            return PREF_LINE_FAULTY;
+        return set_glyph(flavor_defs[index].colour, flavor_defs[index].symbol, field[1], field[2])
+                   ? 0
+                   : PREF_LINE_FAULTY;
     case 'F': {
-        if (!in_range(index, counted(terrain_defs, &limits_def::terrain_count))) return PREF_LINE_FAULTY;
+        if (!in_range(index, counted(terrain_defs, &limits_def::terrain_count)))
+            return PREF_LINE_FAULTY;
         terrain_def& terrain = terrain_defs[index];
         if (!set_glyph(terrain.colour, terrain.symbol, field[1], field[2])) return PREF_LINE_FAULTY;
         const char* light = field[3];
@@ -162,7 +172,8 @@ int apply_keymap_line(char* text)
     if (key_set != KEY_SET_ORIGINAL && key_set != KEY_SET_ROGUELIKE) return PREF_LINE_FAULTY;
     char key[PREF_LINE_SIZE];
     if (decode_key_text(key, sizeof key, field[1]) != 1) return PREF_LINE_FAULTY;
-    set_keymap_action(static_cast<int>(key_set), static_cast<unsigned char>(key[0]), pref_action_buffer);
+    set_keymap_action(static_cast<int>(key_set), static_cast<unsigned char>(key[0]),
+                      pref_action_buffer);
     return 0;
 }
 
@@ -184,7 +195,8 @@ int apply_window_line(char* text)
     long window = read_number(field[0]);
     long flag = read_number(field[1]);
     // Window 0 is the main window, whose contents are fixed.
-    if (window < 1 || window >= WINDOW_COUNT || !in_range(flag, WINDOW_FLAG_COUNT)) return PREF_LINE_FAULTY;
+    if (window < 1 || window >= WINDOW_COUNT || !in_range(flag, WINDOW_FLAG_COUNT))
+        return PREF_LINE_FAULTY;
     if (!window_flag_names[flag]) return 0;
     std::uint32_t bit = 1u << flag;
     if (read_number(field[2]))
@@ -210,12 +222,14 @@ int apply_inscription_line(char* text)
     if (split_pref_fields(text, 3, field) != 3) return PREF_LINE_FAULTY;
     long index = read_number(field[1]);
     if (std::strcmp(field[0], "K") == 0) {
-        if (!in_range(index, counted(object_defs, &limits_def::kind_count))) return PREF_LINE_FAULTY;
+        if (!in_range(index, counted(object_defs, &limits_def::kind_count)))
+            return PREF_LINE_FAULTY;
         object_defs[index].inscription = static_cast<std::uint16_t>(intern_string(field[2]));
         return 0;
     }
     if (std::strcmp(field[0], "E") == 0) {
-        if (!in_range(index, counted(ego_item_defs, &limits_def::ego_count))) return PREF_LINE_FAULTY;
+        if (!in_range(index, counted(ego_item_defs, &limits_def::ego_count)))
+            return PREF_LINE_FAULTY;
         ego_item_defs[index].inscription = static_cast<std::uint16_t>(intern_string(field[2]));
         return 0;
     }

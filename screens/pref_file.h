@@ -30,7 +30,7 @@ using colour_table_entry = colour_value;
 static_assert(sizeof(colour_table_entry) == 4);
 
 extern misc_glyph_record misc_glyph_table;
-extern std::uint8_t tval_colours[TVAL_COLOUR_COUNT];      // colour per item class
+extern std::uint8_t tval_colours[TVAL_COLOUR_COUNT];  // colour per item class
 extern colour_table_entry colour_table[COLOUR_TABLE_SIZE];
 // The action that the next "P:" (macro) or "C:" (keymap) line binds.
 extern char pref_action_buffer[PREF_ACTION_BUFFER_SIZE];

@@ -4,21 +4,26 @@
 
 const char colour_letters[colour_count + 1] = "dwsorgbuDWvyRGBU";
 
+// clang-format off
 const char* const colour_names[colour_count] = {
     "dark",      "white",      "slate",    "orange",   "red",        "green",
     "blue",      "umber",      "lightdark", "lightwhite", "violet",  "yellow",
     "lightred",  "lightgreen", "lightblue", "lightumber",
 };
+// clang-format on
 
+// clang-format off
 const char* const colour_labels[colour_count] = {
     "Dark",   "White",  "Slate",   "Orange",  "Red",    "Green",   "Blue",   "Umber",
     "L.Dark", "L.Slate", "Violet", "Yellow",  "L.Red",  "L.Green", "L.Blue", "L.Umber",
 };
+// clang-format on
 
 std::uint8_t gamma_ramp[256];
 
 // Rounded values of the formula, except entries 5 and 29 which keep the
 // values the colour settings were tuned with.
+// clang-format off
 const std::int16_t gamma_log_table[256] = {
     0, -1420, -1242, -1138, -1065, -1007, -961, -921, -887, -857, -830, -806, -783, -763, -744, -726,
     -710, -694, -680, -666, -653, -640, -628, -617, -606, -596, -585, -576, -567, -577, -549, -540,
@@ -37,6 +42,7 @@ const std::int16_t gamma_log_table[256] = {
     -34, -33, -32, -31, -30, -29, -27, -26, -25, -24, -23, -22, -21, -20, -19, -18,
     -17, -15, -14, -13, -12, -11, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1,
 };
+// clang-format on
 
 int colour_from_letter(char letter)
 {
@@ -81,8 +87,16 @@ const char* get_colour_label(int number)
 bool is_vowel(int character)
 {
     switch (character) {
-    case 'a': case 'e': case 'i': case 'o': case 'u':
-    case 'A': case 'E': case 'I': case 'O': case 'U':
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
         return true;
     default:
         return false;
@@ -102,10 +116,16 @@ void compute_gamma_ramp(int gamma)
         std::int64_t k = 1;
         bool overflow = false;
         while (t != 0) {
-            if (__builtin_add_overflow(f, t, &f)) { overflow = true; break; }
+            if (__builtin_add_overflow(f, t, &f)) {
+                overflow = true;
+                break;
+            }
             k++;
             std::int64_t step;
-            if (__builtin_mul_overflow(t / 256, b * c, &step)) { overflow = true; break; }
+            if (__builtin_mul_overflow(t / 256, b * c, &step)) {
+                overflow = true;
+                break;
+            }
             t = step / (k * 256);
         }
         // The series leaves 64 bits only for an absurd gamma, where e^x is

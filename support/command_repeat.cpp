@@ -26,7 +26,8 @@ void record_command_for_repeat()
     std::int16_t& command_key = *player_link.command_key;
     int key = command_key;
     // Keys that do nothing must not wipe the command they follow.
-    if (key == ESCAPE_KEY || key == ' ' || key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY) return;
+    if (key == ESCAPE_KEY || key == ' ' || key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY)
+        return;
 
     if (key == REPEAT_COMMAND_KEY) {
         repeat_buffer.position = 0;

@@ -193,17 +193,26 @@ std::size_t format_into(char* out, std::size_t size, const char* format, std::va
         switch (conversion) {
         case 'd':
         case 'i':
-            if (markers == 0) produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, int));
-            else if (markers == 1) produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, long));
-            else produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, long long));
+            if (markers == 0)
+                produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, int));
+            else if (markers == 1)
+                produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, long));
+            else
+                produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, long long));
             break;
         case 'o':
         case 'u':
         case 'x':
         case 'X':
-            if (markers == 0) produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, unsigned int));
-            else if (markers == 1) produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, unsigned long));
-            else produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, unsigned long long));
+            if (markers == 0)
+                produced =
+                    std::snprintf(piece, sizeof piece, directive, va_arg(args, unsigned int));
+            else if (markers == 1)
+                produced =
+                    std::snprintf(piece, sizeof piece, directive, va_arg(args, unsigned long));
+            else
+                produced =
+                    std::snprintf(piece, sizeof piece, directive, va_arg(args, unsigned long long));
             break;
         case 'c':
             produced = std::snprintf(piece, sizeof piece, directive, va_arg(args, int));

@@ -11,7 +11,10 @@ bool is_double_at(const char* p)
     return is_sjis_lead_byte(static_cast<unsigned char>(p[0])) && p[1] != '\0';
 }
 
-unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
+unsigned char byte_at(const char* p)
+{
+    return static_cast<unsigned char>(*p);
+}
 
 // Copies up to limit bytes of source onto the end of out (whose length is
 // *length, capacity size) without splitting a double-byte character; false
@@ -45,6 +48,7 @@ struct katakana_pair {
     const char* replace;
 };
 
+// clang-format off
 const katakana_pair katakana_pairs[] = {
     {"-", "="}, {"dd", "ッd"}, {"kk", "ッk"}, {"ss", "ッs"},
     {"tt", "ッt"}, {"mb", "nb"}, {"mp", "np"}, {"mv", "nv"},
@@ -100,6 +104,7 @@ const katakana_pair katakana_pairs[] = {
     {"e", "エ"}, {"o", "オ"}, {"-", "ー"}, {"^", ""},
     {"$", ""},
 };
+// clang-format on
 
 static_assert(sizeof(katakana_pairs) / sizeof(katakana_pairs[0]) == 209);
 static_assert(sizeof(no_line_start_chars) / sizeof(no_line_start_chars[0]) == 37);
@@ -111,6 +116,7 @@ struct verb_ending {
 
 // The last row has no ending: its forms are appended to a verb that matched
 // nothing.
+// clang-format off
 const verb_ending verb_endings[] = {
     {"できる", {"でき", "できて", "できた"}},
     {"する", {"し", "して", "した"}},
@@ -141,6 +147,7 @@ const verb_ending verb_endings[] = {
     {"る", {"り", "って", "った"}},
     {"", {"そして", "ことにより", "ことや"}},
 };
+// clang-format on
 
 constexpr std::size_t SHARED_TEXT_SIZE = 256;
 char katakana_buffer[SHARED_TEXT_SIZE];
@@ -234,7 +241,8 @@ void gather_encoding_evidence(const char* text, std::size_t length, encoding_evi
         if (b >= 0xA0 && b <= 0xDF) {
             if (b >= 0xA1) evidence->sjis_halfwidth = true;
             i++;
-        } else if (is_sjis_lead_byte(b) && (in_range(i + 1, 0x40, 0x7E) || in_range(i + 1, 0x80, 0xFC))) {
+        } else if (is_sjis_lead_byte(b) &&
+                   (in_range(i + 1, 0x40, 0x7E) || in_range(i + 1, 0x80, 0xFC))) {
             if (b >= 0xF0 && b <= 0xF9) evidence->sjis_user_defined = true;
             i += 2;
         } else {
@@ -290,7 +298,8 @@ namespace {
 void convert_jis_x0212(const unsigned char* euc, char* out)
 {
     static iconv_t converter = iconv_open("CP932", "EUC-JP");
-    char source[3] = {static_cast<char>(euc[0]), static_cast<char>(euc[1]), static_cast<char>(euc[2])};
+    char source[3] = {static_cast<char>(euc[0]), static_cast<char>(euc[1]),
+                      static_cast<char>(euc[2])};
     char result[8];
     char* in = source;
     std::size_t in_left = sizeof source;
@@ -299,9 +308,10 @@ void convert_jis_x0212(const unsigned char* euc, char* out)
     bool converted = false;
     if (converter != reinterpret_cast<iconv_t>(-1)) {
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        converted = iconv(converter, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1) &&
-                    in_left == 0 && to - result == 2 &&
-                    is_sjis_lead_byte(static_cast<unsigned char>(result[0]));
+        converted =
+            iconv(converter, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1) &&
+            in_left == 0 && to - result == 2 &&
+            is_sjis_lead_byte(static_cast<unsigned char>(result[0]));
     }
     if (converted) {
         out[0] = result[0];

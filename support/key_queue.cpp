@@ -31,7 +31,8 @@ int push_key_front(char key)
     terminal_record* t = active_terminal;
     if (key == 0 || !t || !t->key_capacity) return -1;
     if (ring_full(t)) return 1;
-    t->key_read = static_cast<std::uint16_t>(t->key_read == 0 ? t->key_capacity - 1 : t->key_read - 1);
+    t->key_read =
+        static_cast<std::uint16_t>(t->key_read == 0 ? t->key_capacity - 1 : t->key_read - 1);
     t->key_buffer[t->key_read] = key;
     return 0;
 }

@@ -10,10 +10,12 @@ struct named_key {
     char letter;
 };
 
+// clang-format off
 constexpr named_key named_keys[] = {
     {27, 'e'}, {32, 's'}, {8, 'b'}, {10, 'n'}, {13, 'r'},
     {9, 't'},  {7, 'a'},  {92, '\\'}, {94, '^'},
 };
+// clang-format on
 
 int key_of_letter(char letter)
 {

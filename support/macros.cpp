@@ -54,7 +54,8 @@ int lookup_macro_longer(const char* text)
 {
     if (!may_start_trigger(text)) return -1;
     for (int i = 0; i < macro_table.count; ++i)
-        if (starts_with(macro_table.triggers[i], text) && std::strcmp(macro_table.triggers[i], text) != 0)
+        if (starts_with(macro_table.triggers[i], text) &&
+            std::strcmp(macro_table.triggers[i], text) != 0)
             return i;
     return -1;
 }

@@ -47,8 +47,8 @@ int next_piece_length(const char* text, int limit)
     if (length > 1) return length;
     length = 0;
     while (length < 2 && text[length] != '\0') {
-        bool is_double = is_sjis_lead_byte(static_cast<unsigned char>(text[length])) &&
-                         text[length + 1] != '\0';
+        bool is_double =
+            is_sjis_lead_byte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0';
         length += is_double ? 2 : 1;
     }
     return length;
@@ -62,7 +62,8 @@ void wait_for_more_key(int column)
     for (;;) {
         int key = read_key();
         if (player_link.options[OPT_quick_messages]) break;
-        if (key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY || key == ESCAPE_KEY || key == ' ') break;
+        if (key == LINE_FEED_KEY || key == CARRIAGE_RETURN_KEY || key == ESCAPE_KEY || key == ' ')
+            break;
         alert_with_bell("無効なキーです！");
     }
     erase_terminal_cells(0, 0, WHOLE_ROW);
@@ -74,8 +75,8 @@ void show_message_typed(int type, const char* text)
     if (!message_line_busy) message_column = 0;
 
     std::size_t length = text == nullptr ? 0 : std::strlen(text);
-    if (message_column != 0 &&
-        (text == nullptr || message_column + static_cast<long long>(length) > width - PROMPT_ROOM)) {
+    if (message_column != 0 && (text == nullptr || message_column + static_cast<long long>(length) >
+                                                       width - PROMPT_ROOM)) {
         wait_for_more_key(message_column);
         message_line_busy = 0;
         message_column = 0;

@@ -12,7 +12,7 @@
 extern std::uint8_t message_line_busy;  // the row holds unacknowledged messages
 extern int message_column;              // where the next message joins
 
-extern int screen_save_nesting;  // depth of push_screen
+extern int screen_save_nesting;         // depth of push_screen
 extern std::int16_t screen_busy_count;  // non-zero while a full screen covers the map
 
 // Shows "-続く-" at the column of row 0 and waits for the player.

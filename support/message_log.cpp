@@ -7,11 +7,14 @@
 
 message_log_record* message_log = nullptr;
 
+// clang-format off
 std::uint8_t message_type_colours[MESSAGE_TYPE_COUNT] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
 };
+// clang-format on
 
+// clang-format off
 const char* const message_type_names[MESSAGE_TYPE_COUNT] = {
     "",         "hit",      "miss",     "flee",     "drop",
     "kill",     "level",    "death",    "study",    "teleport",
@@ -20,10 +23,14 @@ const char* const message_type_names[MESSAGE_TYPE_COUNT] = {
     "store4",   "dig",      "opendoor", "shutdoor", "tplevel",
     "bell",     "nothing_to_open", "lockpick_fail", "stairs", "hitpoint_warn",
 };
+// clang-format on
 
 namespace {
 
-int next_slot(int slot) { return (slot + 1) % MESSAGE_LOG_SLOTS; }
+int next_slot(int slot)
+{
+    return (slot + 1) % MESSAGE_LOG_SLOTS;
+}
 
 // Forgets every message up to and including the newest one whose text starts
 // in [from, to): the ring can only drop from its oldest end.
@@ -119,7 +126,8 @@ void log_message(const char* text, int type)
         int slot = slot_of_age(age);
         if (slot == log.oldest) break;
         int offset = log.text_offsets[slot];
-        int distance = (log.text_head - offset + MESSAGE_TEXT_BUFFER_SIZE) % MESSAGE_TEXT_BUFFER_SIZE;
+        int distance =
+            (log.text_head - offset + MESSAGE_TEXT_BUFFER_SIZE) % MESSAGE_TEXT_BUFFER_SIZE;
         if (distance >= MESSAGE_TEXT_SECTION) continue;
         if (std::strcmp(log.text_buffer + offset, text) != 0) continue;
         int fresh = log.next;

@@ -87,7 +87,8 @@ std::int16_t prompt_for_quantity(const char* prompt, std::int16_t maximum)
         } else {
             char question[96];
             if (prompt == nullptr) {
-                format_text(question, sizeof question, "いくつですか (0-%d): ", static_cast<int>(maximum));
+                format_text(question, sizeof question,
+                            "いくつですか (0-%d): ", static_cast<int>(maximum));
                 prompt = question;
             }
             char text[QUANTITY_FIELD];

@@ -10,6 +10,7 @@ front_end_random_record front_end_random = {0, 0};
 
 // Entry i is 32768 x (2 Phi((i + 0.5) / 64) - 1), rounded to within 2 units;
 // the first five entries and the last one are fixed values.
+// clang-format off
 const std::uint16_t normal_table[normal_table_size] = {
       206,   613,  1022,  1430,  1838,  2244,  2651,  3057,
      3462,  3867,  4270,  4673,  5074,  5474,  5873,  6271,
@@ -44,6 +45,7 @@ const std::uint16_t normal_table[normal_table_size] = {
     32762, 32763, 32763, 32763, 32764, 32764, 32764, 32764,
     32765, 32765, 32765, 32765, 32765, 32766, 32766, 32767,
 };
+// clang-format on
 
 namespace {
 
@@ -118,8 +120,10 @@ std::int16_t random_normal(int mean, int deviation)
     int high = normal_table_size;
     while (low < high) {
         int mid = (low + high) / 2;
-        if (u > normal_table[mid]) low = mid + 1;
-        else high = mid;
+        if (u > normal_table[mid])
+            low = mid + 1;
+        else
+            high = mid;
     }
 
     long long offset = static_cast<long long>(deviation) * low / 64;
@@ -143,9 +147,8 @@ int compute_dice_maximum(int count, int sides)
 
 std::uint32_t random_below_for_front_end(std::uint32_t n)
 {
-    std::uint32_t seed = front_end_random.seeded
-        ? front_end_random.state
-        : static_cast<std::uint32_t>(std::time(nullptr));
+    std::uint32_t seed = front_end_random.seeded ? front_end_random.state
+                                                 : static_cast<std::uint32_t>(std::time(nullptr));
     front_end_random.seeded = 1;
 
     quick_random_saved saved = start_quick_random(seed);

@@ -12,9 +12,9 @@
 constexpr int random_table_size = 63;
 
 struct random_state_record {
-    std::uint8_t quick_mode;                          // 1: draws come from quick_state
+    std::uint8_t quick_mode;  // 1: draws come from quick_state
     std::uint32_t quick_state;
-    std::uint16_t additive_index;                     // 0 to 62
+    std::uint16_t additive_index;  // 0 to 62
     std::uint32_t additive_table[random_table_size];
 };
 
@@ -26,7 +26,7 @@ extern random_state_record random_state;
 // never shifts the game's sequence.
 struct front_end_random_record {
     std::uint32_t state;
-    std::uint8_t seeded;                              // 0 until the first draw
+    std::uint8_t seeded;  // 0 until the first draw
 };
 
 extern front_end_random_record front_end_random;

@@ -25,8 +25,8 @@ int replace_file(const std::string& target, mode_t mode,
 
 int replace_file(const std::string& target, mode_t mode, const void* bytes, std::size_t size)
 {
-    return replace_file(target, mode,
-                        [bytes, size](int descriptor) { return write_all(descriptor, bytes, size); });
+    return replace_file(
+        target, mode, [bytes, size](int descriptor) { return write_all(descriptor, bytes, size); });
 }
 
 mode_t mode_for_new_file(mode_t wanted)

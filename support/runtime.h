@@ -6,7 +6,7 @@
 // reports memory exhaustion.  The front end installs its own functions; with
 // none installed the defaults write to standard error and exit.
 struct runtime_hooks_record {
-    const char* program_name;          // empty or null means "?"
+    const char* program_name;  // empty or null means "?"
     int (*log_function)(const char* text);
     void (*quit_function)(const char* text);   // does not return
     void (*abort_function)(const char* text);  // does not return

@@ -18,9 +18,15 @@ constexpr int WHITE = 1;
 // Enough to reach the row end of any terminal.
 constexpr int WHOLE_ROW = 255;
 
-bool is_lead(unsigned char byte) { return is_sjis_lead_byte(byte); }
+bool is_lead(unsigned char byte)
+{
+    return is_sjis_lead_byte(byte);
+}
 
-bool is_printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+bool is_printable(unsigned char byte)
+{
+    return byte >= 0x20 && byte < 0x7F;
+}
 
 }  // namespace
 
@@ -159,7 +165,8 @@ void wrap_text_to_screen(std::uint8_t colour, const char* text)
             y++;
             erase_terminal_cells(x, y, WHOLE_ROW);
             for (int i = 0; i < moved_count && x < wrap; i++, x++) {
-                draw_cell(x, y, moved_attributes[i], static_cast<unsigned char>(moved_characters[i]));
+                draw_cell(x, y, moved_attributes[i],
+                          static_cast<unsigned char>(moved_characters[i]));
             }
         }
 
@@ -243,7 +250,8 @@ void wrap_text_to_file(std::uint8_t, const char* text)
             if (use_candidate) {
                 carried = line.text[candidate];
                 moved_count = line.length - candidate - 1;
-                std::memcpy(moved, line.text + candidate + 1, static_cast<std::size_t>(moved_count));
+                std::memcpy(moved, line.text + candidate + 1,
+                            static_cast<std::size_t>(moved_count));
                 line.length = candidate;
                 line.text[candidate] = '\0';
             }

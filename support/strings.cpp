@@ -6,7 +6,10 @@
 
 namespace {
 
-const char* or_empty(const char* text) { return text ? text : ""; }
+const char* or_empty(const char* text)
+{
+    return text ? text : "";
+}
 
 unsigned char upper_ascii(unsigned char byte)
 {

@@ -158,8 +158,10 @@ int destroy_terminal(terminal_record* terminal)
         free_memory(terminal->saved_grid);
         terminal->saved_grid = nullptr;
     }
-    terminal->dirty_first_column = static_cast<unsigned char*>(free_memory(terminal->dirty_first_column));
-    terminal->dirty_last_column = static_cast<unsigned char*>(free_memory(terminal->dirty_last_column));
+    terminal->dirty_first_column =
+        static_cast<unsigned char*>(free_memory(terminal->dirty_first_column));
+    terminal->dirty_last_column =
+        static_cast<unsigned char*>(free_memory(terminal->dirty_last_column));
     terminal->key_buffer = static_cast<char*>(free_memory(terminal->key_buffer));
     terminal->key_capacity = 0;
     terminal->key_read = terminal->key_write = 0;
@@ -478,8 +480,10 @@ struct text_run {
         if (count > 0) {
             const char* bytes =
                 reinterpret_cast<const char*>(t->current_grid.character_plane[row] + start);
-            if (colour) t->draw_text_run(start, row, count, colour, bytes);
-            else t->wipe_run(start, row, count);
+            if (colour)
+                t->draw_text_run(start, row, count, colour, bytes);
+            else
+                t->wipe_run(start, row, count);
         }
         start = -1;
         count = 0;
@@ -520,8 +524,7 @@ void draw_row_runs(terminal_record* t, int row, int x1, int x2)
     screen_grid& shown = t->shown_grid;
     // A run never carries half a pair: a range that starts on a second half
     // or ends on a first half is widened to the whole pair.
-    if (x1 > 0 && is_second_half(current.attribute_plane[row][x1]) &&
-        starts_pair(t, row, x1 - 1))
+    if (x1 > 0 && is_second_half(current.attribute_plane[row][x1]) && starts_pair(t, row, x1 - 1))
         --x1;
     text_run run{t, row};
     run.colour = t->blank_attribute;
@@ -548,10 +551,9 @@ void draw_row_runs(terminal_record* t, int row, int x1, int x2)
             // Filler cells belong to the tile on their left, which draws them.
             run.flush();
             if (a == WIDE_FILLER && c == WIDE_FILLER) continue;
-            t->draw_tile_run(x, row, 1, &current.attribute_plane[row][x],
-                             &current.character_plane[row][x],
-                             &current.tile_attribute_plane[row][x],
-                             &current.tile_character_plane[row][x]);
+            t->draw_tile_run(
+                x, row, 1, &current.attribute_plane[row][x], &current.character_plane[row][x],
+                &current.tile_attribute_plane[row][x], &current.tile_character_plane[row][x]);
             continue;
         }
         if ((a & 0x0F) != run.colour) {
@@ -566,9 +568,18 @@ void draw_row_runs(terminal_record* t, int row, int x1, int x2)
 
 }  // namespace
 
-int default_cursor_hook(int, int) { return 0; }
-int default_wipe_hook(int, int, int) { return 0; }
-int default_text_hook(int, int, int, int, const char*) { return 0; }
+int default_cursor_hook(int, int)
+{
+    return 0;
+}
+int default_wipe_hook(int, int, int)
+{
+    return 0;
+}
+int default_text_hook(int, int, int, int, const char*)
+{
+    return 0;
+}
 int default_tile_hook(int, int, int, const unsigned char*, const unsigned char*,
                       const unsigned char*, const unsigned char*)
 {
@@ -584,8 +595,7 @@ int refresh_terminal()
     bool cursor_same = current.past_row_end == shown.past_row_end &&
                        current.cursor_visible == shown.cursor_visible &&
                        current.cursor_x == shown.cursor_x && current.cursor_y == shown.cursor_y;
-    if (t->first_dirty_row > t->last_dirty_row && cursor_same && !t->full_erase_pending)
-        return 1;
+    if (t->first_dirty_row > t->last_dirty_row && cursor_same && !t->full_erase_pending) return 1;
 
     if (!t->draw_cursor) t->draw_cursor = default_cursor_hook;
     if (!t->draw_wide_cursor) t->draw_wide_cursor = t->draw_cursor;
@@ -637,8 +647,10 @@ int refresh_terminal()
         int y = current.cursor_y;
         bool wide = x < t->width - 1 && (shown.attribute_plane[y][x + 1] == WIDE_FILLER ||
                                          shown.attribute_plane[y][x] == SJIS_FIRST_HALF);
-        if (wide) t->draw_wide_cursor(x, y);
-        else t->draw_cursor(x, y);
+        if (wide)
+            t->draw_wide_cursor(x, y);
+        else
+            t->draw_cursor(x, y);
     }
 
     shown.past_row_end = current.past_row_end;

@@ -15,18 +15,18 @@ inline constexpr unsigned char TILE_CELL_BIT = 0x80;
 inline constexpr unsigned char WIDE_FILLER = 0xFF;
 
 // Requests sent through the handle_request slot (the value in brackets).
-inline constexpr int request_process_events = 1;        // (1 wait for one event, 0 poll)
+inline constexpr int request_process_events = 1;  // (1 wait for one event, 0 poll)
 inline constexpr int request_handle_pending_events = 2;
 inline constexpr int request_clear_window = 3;
-inline constexpr int request_row_drawn = 5;             // (the row)
+inline constexpr int request_row_drawn = 5;  // (the row)
 inline constexpr int request_frame_done = 6;
 inline constexpr int request_bell = 7;
-inline constexpr int request_play_sound = 8;            // (sound event 0-29)
+inline constexpr int request_play_sound = 8;  // (sound event 0-29)
 inline constexpr int request_idle = 9;
 inline constexpr int request_apply_settings = 10;
-inline constexpr int request_focus = 12;                // (0 left, 1 entered)
-inline constexpr int request_sleep = 13;                // (milliseconds)
-inline constexpr int request_drawing_mode = 14;         // (0 saved, 1 restored, 2 reduced map)
+inline constexpr int request_focus = 12;         // (0 left, 1 entered)
+inline constexpr int request_sleep = 13;         // (milliseconds)
+inline constexpr int request_drawing_mode = 14;  // (0 saved, 1 restored, 2 reduced map)
 
 // One image of the window.  Each plane is one block of width x height bytes
 // (plane[0]) plus the row pointers into it.
@@ -51,8 +51,7 @@ using draw_cursor_slot = int (*)(int column, int row);
 using wipe_run_slot = int (*)(int column, int row, int count);
 using draw_text_run_slot = int (*)(int column, int row, int count, int colour,
                                    const char* characters);
-using draw_tile_run_slot = int (*)(int column, int row, int count,
-                                   const unsigned char* attributes,
+using draw_tile_run_slot = int (*)(int column, int row, int count, const unsigned char* attributes,
                                    const unsigned char* characters,
                                    const unsigned char* tile_attributes,
                                    const unsigned char* tile_characters);
@@ -102,7 +101,6 @@ extern terminal_record* terminal_windows[terminal_window_count];
 // Every operation below (and the key queue) acts on this terminal.
 extern terminal_record* active_terminal;
 
-
 int init_screen_grid(screen_grid* grid, int width, int height);
 int free_screen_grid(screen_grid* grid);
 int copy_screen_grid(screen_grid* target, const screen_grid* source, int width, int height);
@@ -112,8 +110,8 @@ int activate_terminal(terminal_record* terminal);
 int destroy_terminal(terminal_record* terminal);
 int resize_terminal(int width, int height);
 
-int queue_cell(int column, int row, int attribute, int character,
-               int tile_attribute, int tile_character);
+int queue_cell(int column, int row, int attribute, int character, int tile_attribute,
+               int tile_character);
 int queue_text(int column, int row, int count, int attribute, const char* text);
 int draw_cell(int column, int row, int attribute, int character);
 int move_terminal_cursor(int column, int row);

@@ -152,8 +152,8 @@ bool find_stream_encoding(std::FILE* stream, line_encoding* encoding)
     *encoding = scan_encoding(stream);
     std::clearerr(stream);
     if (std::fseek(stream, start, SEEK_SET) != 0) return false;
-    stream_encoding fresh = {stream, info.st_dev, info.st_ino, info.st_size, info.st_mtim,
-                             *encoding};
+    stream_encoding fresh = {stream,       info.st_dev,  info.st_ino,
+                             info.st_size, info.st_mtim, *encoding};
     if (entry) {
         *entry = fresh;
     } else {

@@ -23,12 +23,14 @@ namespace {
 constexpr int SAMPLE_RATE = 22050;
 
 // The events in message-type order (type 0 has none).
+// clang-format off
 const char* const event_names[] = {
     "hit", "miss", "flee", "drop", "kill", "level", "death", "study", "teleport", "shoot",
     "quaff", "zap", "walk", "tpother", "hitwall", "eat", "store1", "store2", "store3",
     "store4", "dig", "opendoor", "shutdoor", "tplevel", "bell", "nothing_to_open",
     "lockpick_fail", "stairs", "hitpoint_warn",
 };
+// clang-format on
 
 using samples = std::vector<double>;
 
@@ -67,8 +69,8 @@ void add_tone(samples& s, double start, double length, double f1, double f2, dou
 }
 
 // Adds noise through a one-pole low-pass (0 < smooth < 1, larger is darker).
-void add_noise(samples& s, double start, double length, double volume, double decay,
-               double smooth, std::uint32_t seed)
+void add_noise(samples& s, double start, double length, double volume, double decay, double smooth,
+               std::uint32_t seed)
 {
     int from = count_of(start), n = count_of(length);
     if (static_cast<int>(s.size()) < from + n) s.resize(from + n, 0.0);
@@ -121,7 +123,8 @@ samples make_event_sound(const std::string& event, double pitch)
         add_tone(s, 0.02, 0.45, 300 * p, 90 * p, 0.45, 4, 3);
     } else if (event == "level") {
         const double notes[] = {523.3, 659.3, 784.0, 1046.5};
-        for (int i = 0; i < 4; ++i) add_tone(s, 0.11 * i, 0.3, notes[i] * p, notes[i] * p, 0.35, 4, 3);
+        for (int i = 0; i < 4; ++i)
+            add_tone(s, 0.11 * i, 0.3, notes[i] * p, notes[i] * p, 0.35, 4, 3);
     } else if (event == "death") {
         const double notes[] = {392.0, 370.0, 311.1, 196.0};
         for (int i = 0; i < 4; ++i)

@@ -41,12 +41,14 @@ struct rgb {
 const char colour_letters[] = "dwsorgbuDWvyRGBU";
 
 // Used when the preference file gives no colour table.
+// clang-format off
 std::array<rgb, 16> colour_values = {{
     {0, 0, 0},       {255, 255, 255}, {136, 136, 136}, {255, 136, 0},
     {200, 16, 16},   {0, 136, 68},    {24, 72, 240},   {136, 80, 16},
     {72, 72, 72},    {200, 200, 200}, {224, 48, 224},  {255, 240, 32},
     {255, 88, 88},   {40, 232, 40},   {64, 224, 255},  {200, 144, 80},
 }};
+// clang-format on
 
 rgb unit_colour(int index)
 {
@@ -227,8 +229,8 @@ struct tile_content {
     char symbol = ' ';
     int colour = 1;
     lighting light = lighting::base;
-    int bolt_step = 0;    // 0, 16, 32, 48, 64
-    int bolt_class = 1;   // 0 to 15
+    int bolt_step = 0;   // 0, 16, 32, 48, 64
+    int bolt_class = 1;  // 0 to 15
 
     bool operator==(const tile_content& o) const
     {
@@ -513,8 +515,8 @@ void paint_shop(cairo_t* cr, rgb c, char symbol, int size)
     cairo_save(cr);
     cairo_identity_matrix(cr);
     double u = std::max(1, size / 16);
-    draw_letter(cr, symbol, std::floor((size - 5 * u) / 2), std::floor(size * 0.26), u,
-                {1, 1, 1}, 0);
+    draw_letter(cr, symbol, std::floor((size - 5 * u) / 2), std::floor(size * 0.26), u, {1, 1, 1},
+                0);
     cairo_restore(cr);
 }
 
@@ -725,8 +727,8 @@ bool paint_item_picture(cairo_t* cr, char s, rgb c)
         return true;
     case '(':  // soft armour
         set_colour(cr, c);
-        polygon(cr, {0.3, 0.15, 0.7, 0.15, 0.9, 0.35, 0.78, 0.45, 0.72, 0.4, 0.72, 0.88,
-                     0.28, 0.88, 0.28, 0.4, 0.22, 0.45, 0.1, 0.35});
+        polygon(cr, {0.3,  0.15, 0.7,  0.15, 0.9,  0.35, 0.78, 0.45, 0.72, 0.4,
+                     0.72, 0.88, 0.28, 0.88, 0.28, 0.4,  0.22, 0.45, 0.1,  0.35});
         cairo_fill(cr);
         set_colour(cr, dark);
         cairo_rectangle(cr, 0.28, 0.55, 0.44, 0.05);
@@ -846,9 +848,24 @@ void paint_bolt(cairo_t* cr, int step, rgb c)
         return;
     }
     double x1 = 0.5, y1 = 0.08, x2 = 0.5, y2 = 0.92;  // vertical
-    if (step == 32) { x1 = 0.08; y1 = 0.5; x2 = 0.92; y2 = 0.5; }
-    if (step == 48) { x1 = 0.1; y1 = 0.9; x2 = 0.9; y2 = 0.1; }
-    if (step == 64) { x1 = 0.1; y1 = 0.1; x2 = 0.9; y2 = 0.9; }
+    if (step == 32) {
+        x1 = 0.08;
+        y1 = 0.5;
+        x2 = 0.92;
+        y2 = 0.5;
+    }
+    if (step == 48) {
+        x1 = 0.1;
+        y1 = 0.9;
+        x2 = 0.9;
+        y2 = 0.1;
+    }
+    if (step == 64) {
+        x1 = 0.1;
+        y1 = 0.1;
+        x2 = 0.9;
+        y2 = 0.9;
+    }
     set_colour(cr, c, 0.7);
     cairo_set_line_width(cr, 0.26);
     cairo_move_to(cr, x1, y1);
@@ -894,14 +911,15 @@ void relight(cairo_surface_t* surface, lighting light)
             double a = (p >> 24) & 0xFF;
             double r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             if (light == lighting::dim) {
-                r *= 0.5; g *= 0.5; b *= 0.55;
+                r *= 0.5;
+                g *= 0.5;
+                b *= 0.55;
             } else {
                 r = std::min(a, r * 1.05 + a * 0.12);
                 g = std::min(a, g * 0.9 + a * 0.06);
                 b = b * 0.55;
             }
-            row[x] = (static_cast<std::uint32_t>(a) << 24) |
-                     (static_cast<std::uint32_t>(r) << 16) |
+            row[x] = (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
                      (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
         }
     }
@@ -1052,8 +1070,10 @@ void paint_tile(cairo_t* cr, const tile_content& t, const tile_set_spec& set, in
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, set.size, set.size);
     cairo_t* tc = cairo_create(surface);
-    if (set.isometric) paint_isometric(tc, t, set.size, seed);
-    else paint_flat(tc, t, set.size, seed);
+    if (set.isometric)
+        paint_isometric(tc, t, set.size, seed);
+    else
+        paint_flat(tc, t, set.size, seed);
     cairo_destroy(tc);
     relight(surface, t.light);
     cairo_set_source_surface(cr, surface, 0, 0);
@@ -1178,7 +1198,8 @@ void read_colour_table(const std::string& pref_path)
         std::vector<long> v;
         std::stringstream fields(line.substr(2));
         std::string field;
-        while (std::getline(fields, field, ':')) v.push_back(std::strtol(field.c_str(), nullptr, 0));
+        while (std::getline(fields, field, ':'))
+            v.push_back(std::strtol(field.c_str(), nullptr, 0));
         if (v.size() == 5 && v[0] >= 0 && v[0] < 16)
             colour_values[v[0]] = {static_cast<double>(v[2] & 0xFF),
                                    static_cast<double>(v[3] & 0xFF),
@@ -1203,9 +1224,9 @@ bool read_library(const std::string& lib, library* out)
 // ---------------------------------------------------------------- the layout
 
 struct mode_section {
-    const char* condition;   // the "?:" line of the tile set
-    bool torch_before;       // the torch-lit variant is one tile before (else two after)
-    bool variants;           // dim and torch-lit tiles beside the base
+    const char* condition;  // the "?:" line of the tile set
+    bool torch_before;      // the torch-lit variant is one tile before (else two after)
+    bool variants;          // dim and torch-lit tiles beside the base
 };
 
 const mode_section sections[] = {
@@ -1216,7 +1237,7 @@ const mode_section sections[] = {
 };
 
 constexpr int SHEET_COLUMNS = 32;
-constexpr int TERRAIN_PER_ROW = 10;   // three tiles each
+constexpr int TERRAIN_PER_ROW = 10;  // three tiles each
 constexpr int FIRST_BOLT_ENTRY = 48;
 constexpr int LAST_BOLT_ENTRY = 127;
 constexpr int BOLT_FIRST_ROW = 1;
@@ -1227,7 +1248,7 @@ struct tile_place {
 };
 
 struct layout {
-    std::map<glyph, tile_place> terrain;   // the first of the three tiles
+    std::map<glyph, tile_place> terrain;  // the first of the three tiles
     std::map<glyph, tile_place> items;
     std::map<glyph, tile_place> monsters;
     int rows = 0;
@@ -1341,13 +1362,12 @@ void plan_tile(tile_plan* plan, int row, int column, const tile_content& content
     if (row < 0 || row > 126 || column < 0 || column > 127) return;
     auto [at, fresh] = plan->emplace(std::make_pair(row, column), content);
     if (!fresh && !(at->second == content))
-        std::fprintf(stderr, "make_tiles: tile %d,%d of %s is mapped twice; the first stays\n",
-                     row, column, origin);
+        std::fprintf(stderr, "make_tiles: tile %d,%d of %s is mapped twice; the first stays\n", row,
+                     column, origin);
 }
 
 // Reads the mapping's lines for each tile set and decides every tile.
-bool plan_from_prf(const std::string& prf_path, const library& lib,
-                   std::array<tile_plan, 4>* plans)
+bool plan_from_prf(const std::string& prf_path, const library& lib, std::array<tile_plan, 4>* plans)
 {
     std::vector<std::string> lines;
     if (!read_lines(prf_path, &lines)) {
@@ -1382,11 +1402,24 @@ bool plan_from_prf(const std::string& prf_path, const library& lib,
             tile_content t;
             const glyph_table* table = nullptr;
             switch (letter) {
-            case 'F': table = &lib.terrain; t.kind = tile_kind::terrain; break;
-            case 'K': table = &lib.kinds; t.kind = tile_kind::item; break;
-            case 'L': table = &lib.flavors; t.kind = tile_kind::item; break;
-            case 'R': table = &lib.races; t.kind = tile_kind::monster; break;
-            default: break;
+            case 'F':
+                table = &lib.terrain;
+                t.kind = tile_kind::terrain;
+                break;
+            case 'K':
+                table = &lib.kinds;
+                t.kind = tile_kind::item;
+                break;
+            case 'L':
+                table = &lib.flavors;
+                t.kind = tile_kind::item;
+                break;
+            case 'R':
+                table = &lib.races;
+                t.kind = tile_kind::monster;
+                break;
+            default:
+                break;
             }
             if (letter == 'S') {
                 if (n < FIRST_BOLT_ENTRY || n > LAST_BOLT_ENTRY) continue;
@@ -1465,8 +1498,10 @@ bool draw_tile_set(const tile_set_spec& set, const tile_plan& plan, const std::s
     }
     cairo_surface_destroy(sheet);
     bool ok = write_bmp(out_dir + "/" + set.tile_file, width, height, tiles, false);
-    if (ok && set.mask_file) ok = write_bmp(out_dir + "/" + set.mask_file, width, height, mask, true);
-    if (!ok) std::fprintf(stderr, "make_tiles: cannot write %s in %s\n", set.tile_file, out_dir.c_str());
+    if (ok && set.mask_file)
+        ok = write_bmp(out_dir + "/" + set.mask_file, width, height, mask, true);
+    if (!ok)
+        std::fprintf(stderr, "make_tiles: cannot write %s in %s\n", set.tile_file, out_dir.c_str());
     return ok;
 }
 

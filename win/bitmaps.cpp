@@ -39,7 +39,8 @@ cairo_surface_t* surface_from_pixels(GdkPixbuf* pixels)
     int target_stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
         const guchar* in = source + static_cast<std::size_t>(y) * source_stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<std::size_t>(y) * target_stride);
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(target + static_cast<std::size_t>(y) * target_stride);
         for (int x = 0; x < width; ++x, in += channels) {
             std::uint32_t a = alpha ? in[3] : 255;
             std::uint32_t r = in[0] * a / 255, g = in[1] * a / 255, b = in[2] * a / 255;
@@ -95,7 +96,8 @@ bool apply_tile_mask(dib_image* tiles, const dib_image& mask)
     int target_stride = cairo_image_surface_get_stride(tiles->bitmap);
     for (int y = 0; y < tiles->height; ++y) {
         const guchar* in = source + static_cast<std::size_t>(y) * source_stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<std::size_t>(y) * target_stride);
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(target + static_cast<std::size_t>(y) * target_stride);
         for (int x = 0; x < tiles->width; ++x, in += channels) {
             // The mask's grey is what shows through: black keeps the tile.
             std::uint32_t grey = (in[0] * 30u + in[1] * 59u + in[2] * 11u) / 100u;

@@ -8,8 +8,8 @@
 // A bitmap read from a file: the decoded pixels and the picture the windows
 // draw from.  GdkPixbuf decodes the file and checks its headers.
 struct dib_image {
-    GdkPixbuf* pixels;          // as decoded; null when empty or let go
-    cairo_surface_t* bitmap;    // the same pixels, ready to draw; null likewise
+    GdkPixbuf* pixels;        // as decoded; null when empty or let go
+    cairo_surface_t* bitmap;  // the same pixels, ready to draw; null likewise
     int width;
     int height;
 };

@@ -51,7 +51,7 @@ gboolean monospace_only(const PangoFontFamily* family, const PangoFontFace*, gpo
 }
 
 struct font_measure {
-    int width;            // pixels of a cell
+    int width;  // pixels of a cell
     int height;
     double exact_height;  // ascent and descent, in Pango units
 };
@@ -150,8 +150,10 @@ void choose_window_font(term_window* window)
 
     font_request& request = window->font_description;
     const char* family = pango_font_description_get_family(picked);
-    if (family && std::strcmp(family, stand_in_font_face) == 0) store_face_name(&request, default_font_name);
-    else if (family) store_face_name(&request, utf8_to_sjis(family));
+    if (family && std::strcmp(family, stand_in_font_face) == 0)
+        store_face_name(&request, default_font_name);
+    else if (family)
+        store_face_name(&request, utf8_to_sjis(family));
     double size = pango_font_description_get_size(picked) / static_cast<double>(PANGO_SCALE);
     // Sizes in points are taken at the usual 96 pixels an inch.
     if (!pango_font_description_get_size_is_absolute(picked)) size = size * 96.0 / 72.0;

@@ -181,8 +181,8 @@ void release_paths()
 void take_colours_from_table()
 {
     for (int i = 0; i < 256; ++i) {
-        colour_references[i] = colour_reference{colour_table[i].red, colour_table[i].green,
-                                                colour_table[i].blue};
+        colour_references[i] =
+            colour_reference{colour_table[i].red, colour_table[i].green, colour_table[i].blue};
         palette_indexes[i] = colour_table[i].palette_index;
     }
 }
@@ -315,17 +315,20 @@ void load_window_settings(term_window* window, const char* section)
     window->visible = read_ini_number(ini, section, "Visible", window->visible) != 0;
     window->maximized = read_ini_number(ini, section, "Maximized", window->maximized) != 0;
 
-    std::string font = cut_text(read_ini_text(ini, section, "Font", default_font_name), font_name_max);
+    std::string font =
+        cut_text(read_ini_text(ini, section, "Font", default_font_name), font_name_max);
     free_text(window->font_name);
     window->font_name = duplicate_text(font.c_str());
 
     window->bizarre = read_ini_number(ini, section, "Bizarre", 1) != 0;
     font_request& request = window->font_description;
     request.width = std::clamp(read_ini_number(ini, section, "FontWid", 0), 0, FONT_SIZE_MAX);
-    request.height = std::clamp(read_ini_number(ini, section, "FontHgt", 15), -FONT_SIZE_MAX, FONT_SIZE_MAX);
+    request.height =
+        std::clamp(read_ini_number(ini, section, "FontHgt", 15), -FONT_SIZE_MAX, FONT_SIZE_MAX);
     request.weight = std::clamp(read_ini_number(ini, section, "FontWgt", 0), 0, FONT_WEIGHT_MAX);
     window->tile_width = std::clamp(read_ini_number(ini, section, "TileWid", 8), 1, TILE_SIZE_MAX);
-    window->tile_height = std::clamp(read_ini_number(ini, section, "TileHgt", 15), 1, TILE_SIZE_MAX);
+    window->tile_height =
+        std::clamp(read_ini_number(ini, section, "TileHgt", 15), 1, TILE_SIZE_MAX);
     window->columns = static_cast<std::uint8_t>(
         std::clamp(read_ini_number(ini, section, "NumCols", window->columns), 1, 255));
     window->rows = static_cast<std::uint8_t>(
@@ -339,7 +342,8 @@ void load_all_settings()
     ini_file ini;
     settings_unreadable = load_ini_file(&ini, ini_file_path) != 0;
     settings_in_use = &ini;
-    graphics_mode = std::clamp(read_ini_number(ini, main_section, "Graphics", 2), 0, graphics_mode_count - 1);
+    graphics_mode =
+        std::clamp(read_ini_number(ini, main_section, "Graphics", 2), 0, graphics_mode_count - 1);
     double_tile = read_ini_number(ini, main_section, "Dbltile", 0) != 0;
     big_tile = read_ini_number(ini, main_section, "Bigtile", 0) != 0;
     sound_wanted = read_ini_number(ini, main_section, "Sound", 0) != 0;
@@ -369,7 +373,8 @@ void save_window_settings(term_window* window, const char* section)
     get_platform_normal_position(window, &x, &y);
     const font_request& request = window->font_description;
     write_ini_text(&ini, section, "Visible", window->visible ? "1" : "0");
-    write_ini_text(&ini, section, "Font", request.face_name[0] ? request.face_name : default_font_name);
+    write_ini_text(&ini, section, "Font",
+                   request.face_name[0] ? request.face_name : default_font_name);
     write_ini_number(&ini, section, "FontWid", request.width);
     write_ini_number(&ini, section, "FontHgt", request.height);
     write_ini_number(&ini, section, "FontWgt", request.weight);
@@ -438,8 +443,8 @@ void compute_window_size(term_window* window)
     if (window->rows < 1) window->rows = 1;
     bool main = window_index(window) == main_window_index;
     fit_window_to_display(window, main ? MAIN_COLUMNS_MIN : 1, main ? MAIN_ROWS_MIN : 1);
-    window->outer_width = window->columns * window->tile_width + window->border_left +
-                          window->border_right;
+    window->outer_width =
+        window->columns * window->tile_width + window->border_left + window->border_right;
     window->outer_height = window->rows * window->tile_height + window->border_top +
                            window->border_bottom + menu_bar_height(window);
     if (!window->window_handle) return;

@@ -51,10 +51,10 @@ inline constexpr int drawing_mode_tile_map = 3;
 struct term_window {
     terminal_record terminal;
 
-    const char* title;             // Shift-JIS caption
-    GtkWidget* window_handle;      // the top-level window, null before creation
-    GtkWidget* drawing_area;       // the cell area inside it
-    cairo_surface_t* surface;      // what the window shows; the slots draw here
+    const char* title;         // Shift-JIS caption
+    GtkWidget* window_handle;  // the top-level window, null before creation
+    GtkWidget* drawing_area;   // the cell area inside it
+    cairo_surface_t* surface;  // what the window shows; the slots draw here
     std::uint32_t window_style;
     std::uint32_t window_ex_style;
     std::uint32_t wanted_key_capacity;
@@ -70,13 +70,13 @@ struct term_window {
     int border_right;
     int border_bottom;
 
-    bool resizing;   // the front end itself is showing or sizing windows
+    bool resizing;  // the front end itself is showing or sizing windows
     bool visible;
     bool maximized;
-    bool bizarre;    // cells drawn one by one, each glyph centred
+    bool bizarre;  // cells drawn one by one, each glyph centred
 
-    char* font_name;                     // Shift-JIS face name
-    PangoFontDescription* font_handle;   // the created font
+    char* font_name;                    // Shift-JIS face name
+    PangoFontDescription* font_handle;  // the created font
     int font_cell_width;
     int font_cell_height;
     int tile_width;
@@ -107,11 +107,11 @@ extern std::string graphics_dir;
 extern std::string sound_dir;
 extern std::string winhelp_dir;
 
-extern bool game_started;      // New, Open or the command line started a game
-extern bool front_end_ready;   // start-up done, no score list or tile map showing
+extern bool game_started;     // New, Open or the command line started a game
+extern bool front_end_ready;  // start-up done, no score list or tile map showing
 extern bool paletted_display;
 extern bool sixteen_colour_display;
-extern bool special_key_flags[256];   // by virtual-key code
+extern bool special_key_flags[256];  // by virtual-key code
 extern colour_reference colour_references[256];
 extern std::uint8_t palette_indexes[256];
 extern int gamma_setting;

@@ -17,12 +17,12 @@ bool display_open = false;
 struct platform_window {
     window_procedure procedure;
     GtkWidget* menu_bar;
-    int normal_x;          // position while neither maximised nor minimised
+    int normal_x;  // position while neither maximised nor minimised
     int normal_y;
     bool position_known;
     bool maximized;
     bool minimized;
-    int area_width;        // last allocation of the cell area
+    int area_width;  // last allocation of the cell area
     int area_height;
     // Drawn while a paint message was handled: the paint shows only its
     // own clip, so the rest is asked for once the paint is over.
@@ -103,14 +103,21 @@ std::string translate_key(unsigned key_value, unsigned modifiers)
     }
     if (control) {
         unsigned c = gdk_keyval_to_unicode(key_value);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return std::string(1, static_cast<char>(c & 0x1F));
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            return std::string(1, static_cast<char>(c & 0x1F));
         switch (c) {
-        case '[': return "\x1B";
-        case '\\': return "\x1C";
-        case ']': return "\x1D";
-        case '^': return "\x1E";
-        case '_': return "\x1F";
-        default: return "";
+        case '[':
+            return "\x1B";
+        case '\\':
+            return "\x1C";
+        case ']':
+            return "\x1D";
+        case '^':
+            return "\x1E";
+        case '_':
+            return "\x1F";
+        default:
+            return "";
         }
     }
     gunichar c = gdk_keyval_to_unicode(key_value);
@@ -194,7 +201,8 @@ gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer data)
     term_window* window = static_cast<term_window*>(data);
     input_method_window = window;
     if (input_method) {
-        gtk_im_context_set_client_window(input_method, gtk_widget_get_window(window->window_handle));
+        gtk_im_context_set_client_window(input_method,
+                                         gtk_widget_get_window(window->window_handle));
         gtk_im_context_focus_in(input_method);
     }
     platform_window* p = platform_of(window);
@@ -217,7 +225,8 @@ void fit_surface(term_window* window, int width, int height)
     if (old && old_width >= width && old_height >= height) return;
     int new_width = width > old_width ? width : old_width;
     int new_height = height > old_height ? height : old_height;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, new_width, new_height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, new_width, new_height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -314,7 +323,8 @@ std::string convert_text(const char* to, const char* from, const char* text, std
             if (is_sjis_lead_byte(c) && in_left >= 2) skip = 2;
         } else {
             unsigned char c = static_cast<unsigned char>(*in);
-            while (skip < in_left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80 && c >= 0xC0)
+            while (skip < in_left && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80 &&
+                   c >= 0xC0)
                 ++skip;
         }
         in += skip;
@@ -373,7 +383,8 @@ int create_platform_window(term_window* window, GtkWidget* menu_bar)
     send_message(window, make_message(window_message_kind::create));
 
     gtk_window_set_title(GTK_WINDOW(top), sjis_to_utf8(window->title).c_str());
-    gtk_window_set_resizable(GTK_WINDOW(top), (window->window_style & window_style_sizing_frame) != 0);
+    gtk_window_set_resizable(GTK_WINDOW(top),
+                             (window->window_style & window_style_sizing_frame) != 0);
     if (window->window_ex_style & window_ex_style_tool) {
         gtk_window_set_type_hint(GTK_WINDOW(top), GDK_WINDOW_TYPE_HINT_UTILITY);
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top), TRUE);
@@ -541,8 +552,7 @@ cairo_t* begin_window_drawing(term_window* window)
     return cairo_create(window->surface);
 }
 
-void end_window_drawing(term_window* window, cairo_t* context, int x, int y, int width,
-                        int height)
+void end_window_drawing(term_window* window, cairo_t* context, int x, int y, int width, int height)
 {
     if (context) cairo_destroy(context);
     if (!window || !window->drawing_area) return;
@@ -620,8 +630,8 @@ void ring_system_bell()
 bool choose_file_to_open(const std::string& start_dir, std::string* chosen)
 {
     if (!display_open) return false;
-    GtkWindow* owner = term_windows[0].window_handle ? GTK_WINDOW(term_windows[0].window_handle)
-                                                     : nullptr;
+    GtkWindow* owner =
+        term_windows[0].window_handle ? GTK_WINDOW(term_windows[0].window_handle) : nullptr;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         sjis_to_utf8("開く").c_str(), owner, GTK_FILE_CHOOSER_ACTION_OPEN,
         sjis_to_utf8("キャンセル(_C)").c_str(), GTK_RESPONSE_CANCEL,

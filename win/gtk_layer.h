@@ -43,8 +43,7 @@ bool platform_window_is_minimized(const term_window* window);
 // window's picture (null when it has none); end_window_drawing releases it
 // and has the rectangle shown.
 cairo_t* begin_window_drawing(term_window* window);
-void end_window_drawing(term_window* window, cairo_t* context, int x, int y, int width,
-                        int height);
+void end_window_drawing(term_window* window, cairo_t* context, int x, int y, int width, int height);
 // Has the whole window painted again from the terminal.
 void invalidate_window(term_window* window);
 // Puts everything drawn so far on the screen now, without handling input

@@ -73,8 +73,7 @@ bool key_of_line(std::string_view line, std::size_t* key_from, std::size_t* key_
 }
 
 // Lines [begin, end) of the first section named section; false when absent.
-bool find_section(const ini_file& file, const char* section, std::size_t* begin,
-                  std::size_t* end)
+bool find_section(const ini_file& file, const char* section, std::size_t* begin, std::size_t* end)
 {
     std::size_t count = file.lines.size();
     std::size_t section_length = std::strlen(section);
@@ -243,8 +242,7 @@ int save_ini_file(const ini_file& file)
     return replace_file(target, mode, bytes.data(), bytes.size());
 }
 
-bool find_ini_value(const ini_file& file, const char* section, const char* key,
-                    std::string* value)
+bool find_ini_value(const ini_file& file, const char* section, const char* key, std::string* value)
 {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -288,8 +286,7 @@ int read_ini_number(const ini_file& file, const char* section, const char* key, 
     return error == std::errc() ? number : 0;
 }
 
-void write_ini_text(ini_file* file, const char* section, const char* key,
-                    const std::string& value)
+void write_ini_text(ini_file* file, const char* section, const char* key, const std::string& value)
 {
     std::string line = without_line_breaks(key) + "=" + without_line_breaks(value);
     std::size_t begin = 0;
@@ -306,8 +303,8 @@ void write_ini_text(ini_file* file, const char* section, const char* key,
     }
     // After the section's last key, so that blank lines between sections stay.
     std::size_t insert_at = end;
-    while (insert_at > begin && file->lines[insert_at - 1].find_first_not_of(" \t") ==
-                                    std::string::npos)
+    while (insert_at > begin &&
+           file->lines[insert_at - 1].find_first_not_of(" \t") == std::string::npos)
         --insert_at;
     file->lines.insert(file->lines.begin() + static_cast<std::ptrdiff_t>(insert_at), line);
 }

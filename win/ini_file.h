@@ -33,20 +33,17 @@ int save_ini_file(const ini_file& file);
 
 // The value of key in section, without the blanks around it and one pair of
 // enclosing double quotes.  False when the section or the key is missing.
-bool find_ini_value(const ini_file& file, const char* section, const char* key,
-                    std::string* value);
+bool find_ini_value(const ini_file& file, const char* section, const char* key, std::string* value);
 std::string read_ini_text(const ini_file& file, const char* section, const char* key,
                           const char* fallback);
 // The number at the start of the value (decimal, with an optional sign; 0
 // when there is none), or fallback when the key is missing.
-int read_ini_number(const ini_file& file, const char* section, const char* key,
-                    int fallback);
+int read_ini_number(const ini_file& file, const char* section, const char* key, int fallback);
 
 // Sets key in section, adding the key at the end of its section and the
 // section at the end of the file when missing.  Line breaks in the value
 // become blanks, so one value never turns into several lines.
-void write_ini_text(ini_file* file, const char* section, const char* key,
-                    const std::string& value);
+void write_ini_text(ini_file* file, const char* section, const char* key, const std::string& value);
 void write_ini_number(ini_file* file, const char* section, const char* key, int value);
 
 // Names compared as the profile compares them.

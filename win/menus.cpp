@@ -109,7 +109,8 @@ GtkWidget* add_submenu(GtkWidget* parent, const char* caption)
 // One item per window, identifiers base to base + 7.
 void add_window_items(GtkWidget* menu, int base, bool checked)
 {
-    for (int i = 0; i < terminal_window_count; ++i) add_item(menu, base + i, window_captions[i], checked);
+    for (int i = 0; i < terminal_window_count; ++i)
+        add_item(menu, base + i, window_captions[i], checked);
 }
 
 void set_enabled(int identifier, bool enabled)
@@ -142,11 +143,20 @@ void change_tile_size(int identifier)
     term_window* window = &term_windows[identifier - group];
     if (!window->window_handle) return;
     switch (group) {
-    case menu_window_tile_wider: window->tile_width++; break;
-    case menu_window_tile_narrower: if (window->tile_width > 1) window->tile_width--; break;
-    case menu_window_tile_taller: window->tile_height++; break;
-    case menu_window_tile_shorter: if (window->tile_height > 1) window->tile_height--; break;
-    default: return;
+    case menu_window_tile_wider:
+        window->tile_width++;
+        break;
+    case menu_window_tile_narrower:
+        if (window->tile_width > 1) window->tile_width--;
+        break;
+    case menu_window_tile_taller:
+        window->tile_height++;
+        break;
+    case menu_window_tile_shorter:
+        if (window->tile_height > 1) window->tile_height--;
+        break;
+    default:
+        return;
     }
     compute_window_size(window);
     apply_window_size(window);
@@ -453,7 +463,8 @@ void handle_menu_command(int identifier)
     } else if (identifier >= menu_window_tile_wider && identifier < menu_window_tile_shorter + 8 &&
                identifier % 10 < 8) {
         change_tile_size(identifier);
-    } else if (identifier >= menu_graphics_none && identifier < menu_graphics_none + graphics_mode_count) {
+    } else if (identifier >= menu_graphics_none &&
+               identifier < menu_graphics_none + graphics_mode_count) {
         switch_graphics_mode(identifier - menu_graphics_none);
     }
 }

@@ -83,7 +83,8 @@ void apply_terminal_sizes()
 void apply_changed_settings()
 {
     if (sixteen_colour_display) {
-        for (int i = 0; i < COLOUR_TABLE_SIZE; ++i) palette_indexes[i] = colour_table[i].palette_index;
+        for (int i = 0; i < COLOUR_TABLE_SIZE; ++i)
+            palette_indexes[i] = colour_table[i].palette_index;
     } else if (rebuild_colour_references()) {
         create_tile_palette();
     }

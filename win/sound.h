@@ -7,7 +7,7 @@
 inline constexpr int sound_files_per_event = 8;
 inline constexpr int sound_config_value_size = 1024;
 
-extern bool sound_wanted;   // INI "Sound", menu 410
+extern bool sound_wanted;  // INI "Sound", menu 410
 extern bool sound_active;
 // Up to 8 file names (relative to sound_dir) per event; null past the last.
 extern char* event_sound_files[MESSAGE_TYPE_COUNT][sound_files_per_event];

@@ -24,18 +24,22 @@ cairo_pattern_t* wall_pattern_brush = nullptr;
 namespace {
 
 // The colours of a display with sixteen, in its palette's order.
+// clang-format off
 constexpr colour_reference sixteen_display_colours[16] = {
     {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
     {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
     {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
     {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 };
+// clang-format on
 
 // Bricks of our own for byte 127: '#' takes the text colour, '.' stays black.
+// clang-format off
 constexpr const char* wall_pattern_rows[8] = {
     "........", "###.####", "###.####", "###.####",
     "........", "#######.", "#######.", "#######.",
 };
+// clang-format on
 
 term_window* active_window()
 {
@@ -56,7 +60,8 @@ cell_size cell_of(const term_window* window)
 
 colour_reference text_colour(int colour)
 {
-    if (sixteen_colour_display) return sixteen_display_colours[palette_indexes[colour & 0xFF] & 0x0F];
+    if (sixteen_colour_display)
+        return sixteen_display_colours[palette_indexes[colour & 0xFF] & 0x0F];
     if (paletted_display) return colour_references[colour & 0x0F];
     return colour_references[colour & 0xFF];
 }
@@ -72,8 +77,7 @@ class window_drawing {
 public:
     explicit window_drawing(term_window* window)
         : window_(window), cr_(window ? begin_window_drawing(window) : nullptr)
-    {
-    }
+    {}
     ~window_drawing()
     {
         if (cr_) end_window_drawing(window_, cr_, left_, top_, right_ - left_, bottom_ - top_);
@@ -164,8 +168,8 @@ std::string font_key_of(const term_window* window)
 }
 
 // Draws text of the window's font with the top-left of its box at (x, y).
-void show_text(cairo_t* cr, PangoLayout* layout, const char* bytes, std::size_t length,
-               double x, double y)
+void show_text(cairo_t* cr, PangoLayout* layout, const char* bytes, std::size_t length, double x,
+               double y)
 {
     std::string text = sjis_to_utf8(bytes, length);
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -211,7 +215,8 @@ cairo_surface_t* glyph_mask(term_window* window, const char* bytes, std::size_t 
     return mask;
 }
 
-void show_glyph(cairo_t* cr, term_window* window, const char* bytes, std::size_t length, int x, int y)
+void show_glyph(cairo_t* cr, term_window* window, const char* bytes, std::size_t length, int x,
+                int y)
 {
     cairo_surface_t* mask = glyph_mask(window, bytes, length);
     if (!mask) return;
@@ -311,7 +316,8 @@ void free_drawing_brushes()
 int attach_terminal_hooks(term_window* window)
 {
     terminal_record* t = &window->terminal;
-    if (init_terminal(t, window->columns, window->rows, static_cast<int>(window->wanted_key_capacity)) != 0)
+    if (init_terminal(t, window->columns, window->rows,
+                      static_cast<int>(window->wanted_key_capacity)) != 0)
         return -1;
     t->blank_attribute = 1;
     t->blank_character = ' ';

@@ -18,9 +18,9 @@ struct graphics_mode_row {
 
 extern const graphics_mode_row graphics_modes[graphics_mode_count];
 
-extern int graphics_mode;          // wanted (INI "Graphics"), 0 to 4
+extern int graphics_mode;  // wanted (INI "Graphics"), 0 to 4
 // in effect: `graphics_mode_active` of level/display_modes.h
-extern int tile_source_size;       // pixels of one tile of the loaded set
+extern int tile_source_size;  // pixels of one tile of the loaded set
 extern bool tile_mask_in_use;
 extern dib_image tile_image;
 extern dib_image tile_mask;

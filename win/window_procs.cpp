@@ -15,11 +15,12 @@ namespace {
 struct special_key {
     unsigned key_value;
     std::uint8_t virtual_key;
-    std::uint8_t scan_code;   // as a Windows keyboard reports it (set 1)
+    std::uint8_t scan_code;  // as a Windows keyboard reports it (set 1)
 };
 
 // Keys without a character.  The keypad keys without NumLock share the
 // codes of the grey keys, as they do on Windows, so one macro serves both.
+// clang-format off
 constexpr special_key special_keys[] = {
     {GDK_KEY_Clear, 0x0C, 0x4C},     {GDK_KEY_KP_Begin, 0x0C, 0x4C},
     {GDK_KEY_Pause, 0x13, 0x45},     {GDK_KEY_Break, 0x13, 0x46},
@@ -49,6 +50,7 @@ constexpr special_key special_keys[] = {
     {GDK_KEY_F21, 0x84, 0x6C},       {GDK_KEY_F22, 0x85, 0x6D},
     {GDK_KEY_F23, 0x86, 0x6E},       {GDK_KEY_F24, 0x87, 0x76},
 };
+// clang-format on
 
 bool terminal_attached(const term_window* window)
 {
@@ -98,10 +100,10 @@ void resize_main_window(term_window* window, const window_message& message)
         return;
     }
     if (window->resizing) return;
-    std::uint8_t columns = cells_in(message.width, window->border_left, window->border_right,
-                                     window->tile_width);
-    std::uint8_t rows = cells_in(message.height, window->border_top, window->border_bottom,
-                                  window->tile_height);
+    std::uint8_t columns =
+        cells_in(message.width, window->border_left, window->border_right, window->tile_width);
+    std::uint8_t rows =
+        cells_in(message.height, window->border_top, window->border_bottom, window->tile_height);
     if (columns != window->columns || rows != window->rows) {
         window->columns = columns;
         window->rows = rows;
@@ -122,10 +124,10 @@ void resize_sub_window(term_window* window, const window_message& message)
 {
     if (window->resizing || message.state == window_size_state::minimized) return;
     window->resizing = true;
-    std::uint8_t columns = cells_in(message.width, window->border_left, window->border_right,
-                                     window->tile_width);
-    std::uint8_t rows = cells_in(message.height, window->border_top, window->border_bottom,
-                                  window->tile_height);
+    std::uint8_t columns =
+        cells_in(message.width, window->border_left, window->border_right, window->tile_width);
+    std::uint8_t rows =
+        cells_in(message.height, window->border_top, window->border_bottom, window->tile_height);
     if (columns != window->columns || rows != window->rows) {
         window->columns = columns;
         window->rows = rows;

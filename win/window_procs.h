@@ -27,17 +27,17 @@ enum class window_size_state { restored, maximized, minimized };
 
 struct window_message {
     window_message_kind kind;
-    int width;                  // size: of the cell area, in pixels
+    int width;  // size: of the cell area, in pixels
     int height;
     window_size_state state;
-    int left;                   // paint: the damaged rectangle, in pixels
+    int left;  // paint: the damaged rectangle, in pixels
     int top;
     int right;
     int bottom;
-    unsigned key_value;         // key_down: the key (GDK key value)
-    unsigned modifiers;         // key_down: GDK modifier bits held
-    int character;              // character: the byte
-    int command;                // menu_command: the identifier
+    unsigned key_value;  // key_down: the key (GDK key value)
+    unsigned modifiers;  // key_down: GDK modifier bits held
+    int character;       // character: the byte
+    int command;         // menu_command: the identifier
 };
 
 // What a procedure answers: 1 when it handled the message, 0 when the

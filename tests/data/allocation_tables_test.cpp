@@ -36,7 +36,7 @@ public:
         terrains[2].rarity = 300;  // rarer than 1 in 100: a chance of 0
         races[1].rarity = 3;
         races[2].rarity = 1;  // reserved: never a row
-        egos[1].level = 9;  // egos need no level-0 row
+        egos[1].level = 9;    // egos need no level-0 row
         egos[1].rarity = 1;
         limits_record = &limits;
         object_defs = kinds;
@@ -82,7 +82,8 @@ TEST_F(AllocationTablesTest, TownWithoutLevelZeroEntriesEndsTheProgram)
         void (*remove_town_entry)(AllocationTablesTest&);
         const char* message;
     } cases[] = {
-        {"kinds", [](AllocationTablesTest& t) { t.kinds[1].alloc_depth[0] = 1; }, "町のアイテムがない！"},
+        {"kinds", [](AllocationTablesTest& t) { t.kinds[1].alloc_depth[0] = 1; },
+         "町のアイテムがない！"},
         {"terrain", [](AllocationTablesTest& t) { t.terrains[1].level = 2; }, "町の地形がない！"},
         {"races", [](AllocationTablesTest& t) { t.races[1].rarity = 0; }, "町のモンスターがない！"},
     };

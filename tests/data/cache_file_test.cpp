@@ -36,12 +36,14 @@ const std::string fixture_dir = std::string(TEST_SOURCE_DIR) + "/tests/data/fixt
 
 // Every data file, "limits" first since the others take their counts and
 // pool sizes from it.
+// clang-format off
 const data_file_descriptor* const every_data_file[] = {
     &limits_file,  &room_file,   &terrain_file, &object_file,  &artifact_file,
     &ego_item_file, &flavor_file, &monster_file, &vault_file,  &p_hist_file,
     &p_race_file,  &p_class_file, &style_file,  &spell_file,   &rune_file,
     &dungeon_file, &store_file,  &shop_own_file, &cost_adj_file,
 };
+// clang-format on
 
 std::string read_whole_file(const std::string& path)
 {
@@ -80,7 +82,8 @@ loaded_bytes bytes_of(const data_file_header& header)
     loaded_bytes out;
     out.name_bytes = header.name_bytes;
     out.text_bytes = header.text_bytes;
-    if (header.records) out.records.assign(static_cast<const char*>(header.records), header.records_size);
+    if (header.records)
+        out.records.assign(static_cast<const char*>(header.records), header.records_size);
     if (header.name_pool) out.names.assign(header.name_pool, header.name_bytes);
     if (header.text_pool) out.texts.assign(header.text_pool, header.text_bytes);
     return out;
@@ -184,7 +187,8 @@ protected:
     std::vector<std::string> files_in_data_dir() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(data))
+            names.push_back(entry.path().filename());
         return names;
     }
 };
@@ -260,9 +264,30 @@ TEST_F(CacheFileTest, HeaderIsWrittenLittleEndianWithZeroReferences)
     free_data_file(&header);
 
     const std::uint32_t records_size = 10 * 84;  // ten terrains of 84 bytes
-    std::string expected = {3, 0, 1, 0, 10, 0, 84, 0, 40, 0, 0, 0,
+    std::string expected = {3,
+                            0,
+                            1,
+                            0,
+                            10,
+                            0,
+                            84,
+                            0,
+                            40,
+                            0,
+                            0,
+                            0,
                             static_cast<char>(records_size & 0xFF),
-                            static_cast<char>(records_size >> 8), 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
+                            static_cast<char>(records_size >> 8),
+                            0,
+                            0,
+                            4,
+                            0,
+                            0,
+                            0,
+                            5,
+                            0,
+                            0,
+                            0};
     expected.append(16, '\0');
     std::string cache = read_whole_file(cache_path("terrain"));
     ASSERT_EQ(cache.size(), 40 + records_size + 4 + 5 + cache_trailer_size);
@@ -323,9 +348,9 @@ TEST_F(CacheReuseTest, ShortenedCacheIsParsedAgain)
     const std::size_t records_end = 40 + old_data.records.size();
     // Cut inside the header, the records, the names and the texts; and by
     // the last byte alone.
-    for (std::size_t length : {std::size_t{0}, std::size_t{39}, std::size_t{40}, records_end - 1,
-                               records_end + 1, whole.size() - old_data.text_bytes,
-                               whole.size() - 1}) {
+    for (std::size_t length :
+         {std::size_t{0}, std::size_t{39}, std::size_t{40}, records_end - 1, records_end + 1,
+          whole.size() - old_data.text_bytes, whole.size() - 1}) {
         SCOPED_TRACE(length);
         write_whole_file(text_path("terrain"), terrain_old);
         write_whole_file(cache_path("terrain"), whole.substr(0, length));
@@ -458,7 +483,8 @@ std::string resealed(const std::string& cache)
     std::size_t body = cache.size() - cache_trailer_size;
     std::uint64_t source_hash;
     std::memcpy(&source_hash, cache.data() + body + 4, sizeof source_hash);
-    std::vector<std::uint8_t> bytes(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(body));
+    std::vector<std::uint8_t> bytes(cache.begin(),
+                                    cache.begin() + static_cast<std::ptrdiff_t>(body));
     append_cache_trailer(&bytes, source_hash);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -626,7 +652,8 @@ TEST_F(CacheFileDeathTest, WriteErrorEndsAndKeepsTheOldCacheWhole)
     load_bytes(terrain_file);
     kept_cache_path = cache_path("terrain");
     kept_cache_bytes = read_whole_file(kept_cache_path);
-    write_whole_file(text_path("terrain"), std::string("V:3.0.1\nN:1:") + std::string(500, 'a') + "\n");
+    write_whole_file(text_path("terrain"),
+                     std::string("V:3.0.1\nN:1:") + std::string(500, 'a') + "\n");
     set_mtime_relative(text_path("terrain"), kept_cache_path, 1);
 
     expected_quit = "'" + kept_cache_path + "'ファイルを作成できません！";

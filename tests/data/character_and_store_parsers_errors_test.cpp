@@ -10,6 +10,7 @@
 
 namespace {
 
+// clang-format off
 const data_error_case error_cases[] = {
     {&p_race_file, 0, 0, "# races\nV:3.0.1\n\nN:1:Elf\nS:1:2:3:4:5\n", 1, 5, 1, "S:1:2:3:4:5",
      nullptr},
@@ -33,6 +34,7 @@ const data_error_case error_cases[] = {
     {&cost_adj_file, 0, 0, "V:3.0.1\nA:1:2:3:4\nA:1:2:3:4\nA:1:2:3:4\nA:1:2:3:4\nA:5:6:7:8\n",
      14, 6, 15, "A:5:6:7:8", nullptr},
 };
+// clang-format on
 
 TEST(CharacterAndStoreErrorTable, CodeLineAndRecordOfEachBadLine)
 {

@@ -12,12 +12,14 @@ TEST(DataFileDescriptor, RecordCountsFromTheLimits)
     limits_def limits = roomy_test_limits();
     limits.owners_per_store = 3;
     limits.player_race_count = 5;
-    const data_file_descriptor shop_own = {"shop_own", nullptr, nullptr, 20,
+    const data_file_descriptor shop_own = {"shop_own",
+                                           nullptr,
+                                           nullptr,
+                                           20,
                                            &limits_def::owners_per_store,
                                            data_count_rule::times_eight};
-    const data_file_descriptor cost_adj = {"cost_adj", nullptr, nullptr, 1,
-                                           &limits_def::player_race_count,
-                                           data_count_rule::squared};
+    const data_file_descriptor cost_adj = {
+        "cost_adj", nullptr, nullptr, 1, &limits_def::player_race_count, data_count_rule::squared};
     EXPECT_EQ(data_record_count(limits_file, nullptr), 1);
     EXPECT_EQ(data_record_count(terrain_file, &limits), 10);
     EXPECT_EQ(data_record_count(terrain_file, nullptr), -1);
@@ -53,9 +55,8 @@ TEST(DataFileDescriptor, CountsThatDoNotFitAHeaderAreRefused)
     limits_def limits = roomy_test_limits();
     limits.player_race_count = 256;  // 65536 price records
     install_test_limits(limits);
-    const data_file_descriptor cost_adj = {"cost_adj", nullptr, nullptr, 1,
-                                           &limits_def::player_race_count,
-                                           data_count_rule::squared};
+    const data_file_descriptor cost_adj = {
+        "cost_adj", nullptr, nullptr, 1, &limits_def::player_race_count, data_count_rule::squared};
     data_file_header header{};
     EXPECT_EQ(prepare_data_header(cost_adj, &header), data_error_out_of_range);
     limits_record = nullptr;

@@ -125,8 +125,8 @@ std::unique_ptr<parsed_data_file> parse_data_text(const data_file_descriptor& fi
 
 std::unique_ptr<parsed_data_file> parse_data_fixture(const data_file_descriptor& file)
 {
-    return parse_data_file_at(file, std::string(TEST_SOURCE_DIR) + "/tests/data/fixtures/" +
-                                        file.file_name + ".txt");
+    return parse_data_file_at(
+        file, std::string(TEST_SOURCE_DIR) + "/tests/data/fixtures/" + file.file_name + ".txt");
 }
 
 std::unique_ptr<parsed_data_file> parse_data_file_at(const data_file_descriptor& file,

@@ -229,16 +229,11 @@ TEST(DataFileFields, GlyphLines)
         int colour;
         char symbol;
     } cases[] = {
-        {"G:#:w", false, 0, 1, '#'},
-        {"G:.:U", false, 0, 15, '.'},
-        {"G:#:wx", false, 0, 1, '#'},
-        {"G:#:x", false, 1, 0, 0},
-        {"G:#:", false, 1, 0, 0},
-        {"G:#", false, 1, 0, 0},
-        {"G:", false, 1, 0, 0},
-        {"G:~:LightBlue", true, 0, 14, '~'},
-        {"G:~:B", true, 0, 14, '~'},
-        {"G:~:Nocolour", true, 1, 0, 0},
+        {"G:#:w", false, 0, 1, '#'},  {"G:.:U", false, 0, 15, '.'},
+        {"G:#:wx", false, 0, 1, '#'}, {"G:#:x", false, 1, 0, 0},
+        {"G:#:", false, 1, 0, 0},     {"G:#", false, 1, 0, 0},
+        {"G:", false, 1, 0, 0},       {"G:~:LightBlue", true, 0, 14, '~'},
+        {"G:~:B", true, 0, 14, '~'},  {"G:~:Nocolour", true, 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -278,8 +273,8 @@ TEST(DataFileFields, NumbersAsTheFilesWriteThem)
         const char* text;
         bool read;
         long value;
-    } whole[] = {{"12", true, 12}, {" -4 ", true, -4}, {"12x", false, 0}, {"", false, 0},
-                 {"-", false, 0}};
+    } whole[] = {
+        {"12", true, 12}, {" -4 ", true, -4}, {"12x", false, 0}, {"", false, 0}, {"-", false, 0}};
     for (const auto& c : whole) {
         SCOPED_TRACE(c.text);
         long value = 0;
@@ -327,6 +322,7 @@ TEST(DataFileHeader, SetFromCountAndSize)
 
 TEST(DataFileErrors, TextOfEveryCode)
 {
+    // clang-format off
     const char* const texts[] = {
         "未知",         "文法エラー", "古いファイル",     "記録ヘッダがない",
         "不連続レコード", "おかしなフラグ存在", "未定義命令", "メモリ不足",
@@ -334,6 +330,7 @@ TEST(DataFileErrors, TextOfEveryCode)
         "不正な魔法頻度", "不正なアイテム数(0-99)", "エントリ過剰", "未知",
         "未知",
     };
+    // clang-format on
     for (int code = -1; code <= 16; code++) {
         SCOPED_TRACE(code);
         EXPECT_STREQ(data_file_error_text(code), texts[code < 0 ? 0 : code]);

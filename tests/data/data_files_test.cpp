@@ -31,8 +31,8 @@ TEST(DataFiles, EveryDescriptorIsWhole)
 
 TEST(DataFiles, OnlyTheNineteenAreLoaded)
 {
-    const data_file_descriptor stranger = {"stranger", nullptr, nullptr, 4, nullptr,
-                                           data_count_rule::single};
+    const data_file_descriptor stranger = {"stranger", nullptr, nullptr,
+                                           4,          nullptr, data_count_rule::single};
     EXPECT_NE(load_published_data_file(stranger), 0);
     EXPECT_EQ(find_data_file(nullptr), nullptr);
 }

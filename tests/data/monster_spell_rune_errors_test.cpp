@@ -10,6 +10,7 @@
 
 namespace {
 
+// clang-format off
 const data_error_case error_cases[] = {
     {&monster_file, 0, 0, "V:3.0.1\nN:1:dog\nB:HIT:FLAY:1d4\n", 1, 3, 1, "B:HIT:FLAY:1d4", nullptr},
     {&monster_file, 0, 0, "# races\nN:1:dog\n", 2, 2, -1, "N:1:dog", nullptr},
@@ -44,6 +45,7 @@ const data_error_case error_cases[] = {
      "Unknown rune flag 'SHINY'."},
     {&rune_file, 0, 0, "V:3.0.1\nN:1:fire\nA:90:1:1\n", 6, 3, 1, "A:90:1:1", nullptr},
 };
+// clang-format on
 
 limits_def case_limits()
 {

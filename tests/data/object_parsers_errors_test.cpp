@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 const data_error_case error_cases[] = {
     {&object_file, 0, 0, "# kinds\nV:3.0.1\n\nN:1:dagger\nI:23:4\n", 1, 5, 1, "I:23:4", nullptr},
     {&flavor_file, 0, 0, "# no version\nN:1:75\n", 2, 2, -1, "N:1:75", nullptr},
@@ -25,6 +26,7 @@ const data_error_case error_cases[] = {
      "A:1/1:2/1:3/1:4/1:5/1", nullptr},
     {&flavor_file, 0, 0, "V:3.0.1\nN:6:75\n", 14, 2, -1, "N:6:75", nullptr},
 };
+// clang-format on
 
 TEST(ObjectFileErrorTable, CodeLineAndRecordOfEachBadLine)
 {

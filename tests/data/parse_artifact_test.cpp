@@ -27,7 +27,7 @@ TEST_F(ArtifactFile, FixtureFillsEveryField)
     EXPECT_EQ(phial.cost, 10000);
     EXPECT_EQ(phial.dice_count, 1);
     EXPECT_EQ(phial.dice_sides, 1);
-    EXPECT_EQ(phial.flags3, (1u << 2) | (1u << 22));  // "LITE", "ACTIVATE"
+    EXPECT_EQ(phial.flags3, (1u << 2) | (1u << 22));             // "LITE", "ACTIVATE"
     EXPECT_EQ(phial.flags2, artifact_ignore_bits | (1u << 22));  // "RES_LITE"
     EXPECT_EQ(phial.activation, 12);
     EXPECT_EQ(phial.recharge_time, 10);

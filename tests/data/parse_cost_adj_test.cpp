@@ -15,8 +15,7 @@ TEST_F(PriceFile, RowsFillTheTableInOrder)
     ASSERT_EQ(parsed->header.record_count, 16);
     // The fifth number of each row stays unread; missing
     // rows are 0.
-    const int expected[16] = {100, 105, 110, 115, 110, 100, 105, 255,
-                              44,  120, 100, 90,  0,   0,   0,   0};
+    const int expected[16] = {100, 105, 110, 115, 110, 100, 105, 255, 44, 120, 100, 90, 0, 0, 0, 0};
     for (int index = 0; index < 16; index++) {
         EXPECT_EQ(parsed->record<std::uint8_t>(index), expected[index]) << index;
     }

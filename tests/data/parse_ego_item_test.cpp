@@ -51,8 +51,8 @@ TEST_F(EgoItemFile, FixtureFillsEveryField)
     EXPECT_EQ(avenger.max_to_d, 6);
     EXPECT_EQ(avenger.max_to_a, 4);
     EXPECT_EQ(avenger.max_pval, 4);
-    EXPECT_EQ(avenger.flags1, 1u << 17);                 // "SLAY_EVIL"
-    EXPECT_EQ(avenger.flags3, 1u << 23);                 // "BLESSED"
+    EXPECT_EQ(avenger.flags1, 1u << 17);                  // "SLAY_EVIL"
+    EXPECT_EQ(avenger.flags3, 1u << 23);                  // "BLESSED"
     EXPECT_EQ(avenger.obvious3, (1u << 23) | (1u << 5));  // "BLESSED", "SEE_INVIS"
     EXPECT_EQ(avenger.obvious1, 0u);
     for (int index : {1, 2}) {

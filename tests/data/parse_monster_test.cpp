@@ -49,8 +49,8 @@ TEST_F(MonsterFile, FixtureFillsEveryField)
     EXPECT_EQ(dog.spells3, bits({8}));        // TELE_TO
     EXPECT_EQ(dog.innate_frequency, 33);
     EXPECT_EQ(dog.spell_frequency, 33);
-    EXPECT_EQ(dog.blows[0].method, 6);  // BITE
-    EXPECT_EQ(dog.blows[0].effect, 61); // HURT
+    EXPECT_EQ(dog.blows[0].method, 6);   // BITE
+    EXPECT_EQ(dog.blows[0].effect, 61);  // HURT
     EXPECT_EQ(dog.blows[0].dice, 1);
     EXPECT_EQ(dog.blows[0].sides, 6);
     EXPECT_EQ(dog.blows[1].method, 5);  // CLAW
@@ -90,8 +90,8 @@ TEST_F(MonsterFile, FixtureFillsEveryField)
 TEST_F(MonsterFile, JapaneseTextsKeepTheirBytes)
 {
     // "ソ" ends in a backslash byte and "ポ" in a bar.
-    auto parsed = parse_data_text(monster_file,
-                                  "V:3.0.1\nN:1:ソポ\nJ:ソポの犬\nD:吠える|ソ\nF:UNIQUE\n");
+    auto parsed =
+        parse_data_text(monster_file, "V:3.0.1\nN:1:ソポ\nJ:ソポの犬\nD:吠える|ソ\nF:UNIQUE\n");
     ASSERT_EQ(parsed->code, 0);
     const monster_def& race = parsed->record<monster_def>(1);
     EXPECT_EQ(parsed->name(race.name), "ソポ");
@@ -185,6 +185,7 @@ TEST_F(MonsterFile, TokensBeforeABadOneTakeEffect)
 
 TEST_F(MonsterFile, BadLines)
 {
+    // clang-format off
     const bad_line_case cases[] = {
         {"G:C", data_error_syntax, nullptr},
         {"G:C:q", data_error_syntax, nullptr},
@@ -207,6 +208,7 @@ TEST_F(MonsterFile, BadLines)
         {"Y:1", data_error_undefined_line, nullptr},
         {"A:1", data_error_undefined_line, nullptr},
     };
+    // clang-format on
     expect_bad_lines(monster_file, "V:3.0.1\nN:1:x\n", cases);
 }
 

@@ -41,8 +41,8 @@ TEST_F(ObjectFile, FixtureFillsEveryField)
     EXPECT_EQ(dagger.alloc_rarity[1], 2);
     EXPECT_EQ(dagger.alloc_rarity[2], 0);  // an empty pair
     EXPECT_EQ(dagger.flags1, 0u);
-    EXPECT_EQ(dagger.flags2, 1u << 8);                    // "IGNORE_FIRE"
-    EXPECT_EQ(dagger.flags3, (1u << 27) | (1u << 28));    // "SHOW_MODS", "THROWING"
+    EXPECT_EQ(dagger.flags2, 1u << 8);                  // "IGNORE_FIRE"
+    EXPECT_EQ(dagger.flags3, (1u << 27) | (1u << 28));  // "SHOW_MODS", "THROWING"
     EXPECT_EQ(dagger.rune_type, 0);
 
     const object_def& ring = parsed->record<object_def>(3);

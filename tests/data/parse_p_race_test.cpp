@@ -56,8 +56,8 @@ TEST_F(PlayerRaceFile, ClassListReadsEveryTokenAsANumber)
         std::uint32_t classes;
     } cases[] = {
         {"C:33", 1u << 1},
-        {"C:-1", 1u << 31},   // modulo 32 stays a bit of the word
-        {"C:rogue", 1u << 0}, // reads as 0
+        {"C:-1", 1u << 31},    // modulo 32 stays a bit of the word
+        {"C:rogue", 1u << 0},  // reads as 0
         {"C:", 0},
     };
     for (const auto& c : cases) {

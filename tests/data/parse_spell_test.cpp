@@ -59,9 +59,9 @@ TEST_F(SpellFile, FixtureFillsEveryField)
     const spell_def& hero = parsed->record<spell_def>(2);
     EXPECT_EQ(hero.display_name, hero.name);
     EXPECT_EQ(hero.text, 0u);
-    EXPECT_EQ(hero.flags2, (1u << 19) | (1u << 21));   // HERO BLESS
-    EXPECT_EQ(hero.flags3, (1u << 25) | (1u << 30));   // CURE_FEAR HOLD_SONG
-    EXPECT_EQ(hero.blows[0].method, 28);  // SELF, no effect
+    EXPECT_EQ(hero.flags2, (1u << 19) | (1u << 21));  // HERO BLESS
+    EXPECT_EQ(hero.flags3, (1u << 25) | (1u << 30));  // CURE_FEAR HOLD_SONG
+    EXPECT_EQ(hero.blows[0].method, 28);              // SELF, no effect
     EXPECT_EQ(hero.blows[0].effect, 0);
     EXPECT_EQ(hero.blows[1].method, 37);  // BALL
     EXPECT_EQ(hero.blows[1].effect, 18);  // FIRE
@@ -118,10 +118,10 @@ TEST_F(SpellFile, DiceText)
         bool ok;
         long count, sides, bonus;
     } cases[] = {
-        {"3d6", true, 3, 6, 0},       {"3d6+10", true, 3, 6, 10}, {"0d0+25", true, 0, 0, 25},
-        {"d20", true, 0, 20, 0},      {"4d", true, 4, 0, 0},      {"3d6+", true, 3, 6, 0},
-        {"", true, 0, 0, 0},          {"3", false, 0, 0, 0},      {"+5", false, 0, 0, 0},
-        {"xd6", false, 0, 0, 0},      {"3d6+x", false, 0, 0, 0},  {"3d6d2", false, 0, 0, 0},
+        {"3d6", true, 3, 6, 0},  {"3d6+10", true, 3, 6, 10}, {"0d0+25", true, 0, 0, 25},
+        {"d20", true, 0, 20, 0}, {"4d", true, 4, 0, 0},      {"3d6+", true, 3, 6, 0},
+        {"", true, 0, 0, 0},     {"3", false, 0, 0, 0},      {"+5", false, 0, 0, 0},
+        {"xd6", false, 0, 0, 0}, {"3d6+x", false, 0, 0, 0},  {"3d6d2", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -147,16 +147,16 @@ TEST_F(SpellFile, ActionValues)
         {"S:BRAND_WEAPON:14", 0, 4},
         {"S:BRAND_AMMO:15", data_error_out_of_range, 0},  // families 0 to 14
         {"S:WARD_TRAP:9", 0, 9},
-        {"S:WARD_TRAP:10", data_error_out_of_range, 0},   // terrain count 10
-        {"S:CREATE_RACE:30", data_error_out_of_range, 0}, // race count 30
+        {"S:WARD_TRAP:10", data_error_out_of_range, 0},    // terrain count 10
+        {"S:CREATE_RACE:30", data_error_out_of_range, 0},  // race count 30
         {"S:XXX1:19", 0, 16},
-        {"S:INVEN_WIELD:20", data_error_out_of_range, 0}, // kind count 20
+        {"S:INVEN_WIELD:20", data_error_out_of_range, 0},  // kind count 20
         {"S:EARTHQUAKE:65535", 0, 14},
         {"S:EARTHQUAKE:65536", data_error_out_of_range, 0},
         {"S:DESTRUCTION:-1", data_error_out_of_range, 0},
         {"S:SUMMON:200", 0, 10},
-        {"S:DETECT_DOORS:1", data_error_syntax, 0},       // only the 37 actions
-        {"S::1", data_error_syntax, 0},                   // never the empty action 0
+        {"S:DETECT_DOORS:1", data_error_syntax, 0},  // only the 37 actions
+        {"S::1", data_error_syntax, 0},              // never the empty action 0
         {"S:RECHARGE", data_error_syntax, 0},
         {"S:RECHARGE:", data_error_syntax, 0},
         {"S:RECHARGE:5x", data_error_syntax, 0},
@@ -171,6 +171,7 @@ TEST_F(SpellFile, ActionValues)
 
 TEST_F(SpellFile, CarrierPlaces)
 {
+    // clang-format off
     const line_code_case cases[] = {
         {"A:90:1:1", 0},
         {"A:75:3:26", 0},
@@ -179,6 +180,7 @@ TEST_F(SpellFile, CarrierPlaces)
         {"A:93:1:45", 0},                        // rune stones: place modulo 20
         {"A:0:1:0", 0},                          // an empty entry
     };
+    // clang-format on
     expect_line_codes(spell_file, "V:3.0.1\nN:1:x\n", cases);
 }
 

@@ -37,7 +37,7 @@ TEST_F(TerrainFile, FixtureFillsEveryField)
     EXPECT_EQ(door.priority, 7);
     EXPECT_EQ(door.edge, 1);
     EXPECT_EQ(door.default_change, 1);
-    EXPECT_EQ(door.changes[0].action, 8);   // "OPEN"
+    EXPECT_EQ(door.changes[0].action, 8);  // "OPEN"
     EXPECT_EQ(door.changes[0].result, 3);
     EXPECT_EQ(door.changes[1].action, 14);  // "TUNNEL"
     EXPECT_EQ(door.changes[1].result, 1);
@@ -92,8 +92,8 @@ TEST_F(TerrainFile, JapaneseNamesKeepTheirBytes)
 TEST_F(TerrainFile, EightTransitionSlots)
 {
     std::string text = "V:3.0.1\nN:1:wall\n";
-    for (const char* action : {"LOS", "PROJECT", "MOVE", "PLACE", "DROP", "SECRET", "NOTICE",
-                               "REMEMBER"}) {
+    for (const char* action :
+         {"LOS", "PROJECT", "MOVE", "PLACE", "DROP", "SECRET", "NOTICE", "REMEMBER"}) {
         text += std::string("K:") + action + ":2\n";
     }
     auto eight = parse_data_text(terrain_file, text);

@@ -40,8 +40,8 @@ TEST_F(VaultFile, FixtureFillsEveryField)
 
 std::string vault_with(int type, int rows, int columns)
 {
-    std::string text = "V:3.0.1\nN:1:map\nX:" + std::to_string(type) + ":0:" +
-                       std::to_string(rows) + ":" + std::to_string(columns) + "\n";
+    std::string text = "V:3.0.1\nN:1:map\nX:" + std::to_string(type) +
+                       ":0:" + std::to_string(rows) + ":" + std::to_string(columns) + "\n";
     for (int row = 0; row < rows; row++) text += "D:" + std::string(columns, '#') + "\n";
     return text;
 }

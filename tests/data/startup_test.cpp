@@ -37,11 +37,13 @@ using testing::HasSubstr;
 
 namespace {
 
+// clang-format off
 const char* const data_file_names[] = {
     "limits", "room",  "terrain", "object", "artifact", "ego_item", "flavor",
     "monster", "vault", "p_hist",  "p_race", "p_class",  "style",    "spell",
     "rune",   "dungeon", "store", "shop_own", "cost_adj",
 };
+// clang-format on
 
 const char* const lib_help =
     "'lib'ディレクトリが存在しないか壊れているようです。\n"
@@ -199,6 +201,7 @@ TEST(LibDirectoriesTest, BuildsEveryPathFromTheRoot)
     for (const char* root : {"/games/lib/", "/games/lib"}) {
         const char* xtra = set_lib_directories(root);
         EXPECT_STREQ(xtra, "/games/lib/xtra");
+        // clang-format off
         const std::pair<const std::string*, const char*> expected[] = {
             {&lib_dir, "/games/lib/"},          {&apex_dir, "/games/lib/apex"},
             {&bone_dir, "/games/lib/bone"},     {&data_dir, "/games/lib/data/jp"},
@@ -208,6 +211,7 @@ TEST(LibDirectoriesTest, BuildsEveryPathFromTheRoot)
             {&user_dir, "/games/lib/user"},     {&autopick_dir, "/games/lib/user/autopick"},
             {&xtra_dir, "/games/lib/xtra"},
         };
+        // clang-format on
         for (const auto& [path, value] : expected) EXPECT_EQ(*path, value) << root;
     }
 
@@ -335,7 +339,8 @@ TEST_F(StartupTest, StartsWithoutAnyPrefFile)
     player_options.options[OPT_ring_bell] = 0;
     player_options.window_flags[3] = 0x10;
     initialize_game_data();
-    EXPECT_EQ(std::vector<std::uint8_t>(std::begin(player_options.options), std::end(player_options.options)),
+    EXPECT_EQ(std::vector<std::uint8_t>(std::begin(player_options.options),
+                                        std::end(player_options.options)),
               std::vector<std::uint8_t>(option_defaults.begin(), option_defaults.end()));
     EXPECT_EQ(player_options.window_flags[3], 0u);
     EXPECT_EQ(get_keymap_action(KEY_SET_ORIGINAL, 'z'), nullptr);
@@ -507,8 +512,8 @@ namespace {
 // Every row of a table: ascending levels, an allocatable record and the
 // chance its rarity gives.
 template <class Entry>
-void expect_sound_table(const char* what, const allocation_row* table, int count, int first_excluded,
-                        Entry entry)
+void expect_sound_table(const char* what, const allocation_row* table, int count,
+                        int first_excluded, Entry entry)
 {
     for (int i = 0; i < count; i++) {
         const allocation_row& row = table[i];
@@ -529,7 +534,8 @@ TEST_F(StartupTest, StartsUpOnTheShippedLibrary)
 {
     const fs::path shipped = fs::path(TEST_BINARY_DIR) / "lib";
     std::vector<fs::path> needed = {shipped / "file/jp/news.txt"};
-    for (const char* name : data_file_names) needed.push_back(shipped / "edit/jp" / (std::string(name) + ".txt"));
+    for (const char* name : data_file_names)
+        needed.push_back(shipped / "edit/jp" / (std::string(name) + ".txt"));
     for (const fs::path& path : needed)
         if (!fs::exists(path)) GTEST_SKIP() << "the shipped library has no " << path;
 
@@ -547,14 +553,15 @@ TEST_F(StartupTest, StartsUpOnTheShippedLibrary)
     EXPECT_GT(kind_allocation_count, 0);
     EXPECT_GT(terrain_allocation_count, 0);
     EXPECT_GT(race_allocation_count, 0);
-    expect_sound_table("kinds", kind_allocation, kind_allocation_count, limits_record->kind_count,
-                       [](const allocation_row& row) {
-                           const object_def& kind = object_defs[row.index];
-                           for (int pair = 0; pair < kind_allocation_slots; pair++)
-                               if (kind.alloc_rarity[pair] != 0 && kind.alloc_depth[pair] == row.level)
-                                   return std::pair<int, int>(row.level, kind.alloc_rarity[pair]);
-                           return std::pair<int, int>(-1, 1);
-                       });
+    expect_sound_table(
+        "kinds", kind_allocation, kind_allocation_count, limits_record->kind_count,
+        [](const allocation_row& row) {
+            const object_def& kind = object_defs[row.index];
+            for (int pair = 0; pair < kind_allocation_slots; pair++)
+                if (kind.alloc_rarity[pair] != 0 && kind.alloc_depth[pair] == row.level)
+                    return std::pair<int, int>(row.level, kind.alloc_rarity[pair]);
+            return std::pair<int, int>(-1, 1);
+        });
     expect_sound_table("terrain", terrain_allocation, terrain_allocation_count,
                        limits_record->terrain_count, [](const allocation_row& row) {
                            return std::pair<int, int>(terrain_defs[row.index].level,
@@ -623,8 +630,7 @@ TEST_F(StartupTest, InputsThatUsedToHangEndPromptlyWithAnErrorOrAreSkipped)
          },
          0, ""},
         {"cache that is a FIFO",
-         [](const fs::path& root) { mkfifo((root / "data/jp/terrain.raw").c_str(), 0644); },
-         0, ""},
+         [](const fs::path& root) { mkfifo((root / "data/jp/terrain.raw").c_str(), 0644); }, 0, ""},
     };
     runtime_hooks.quit_function = [](const char* text) {
         std::fprintf(stderr, "%s\n", text ? text : "");
@@ -636,7 +642,8 @@ TEST_F(StartupTest, InputsThatUsedToHangEndPromptlyWithAnErrorOrAreSkipped)
         fs::remove_all(root);
         copy_tree(fs::path(TEST_SOURCE_DIR) / "tests/data/fixtures/startup/lib");
         c.prepare(root);
-        EXPECT_EXIT(start_up_with_hang_guard(), testing::ExitedWithCode(c.status), HasSubstr(c.message));
+        EXPECT_EXIT(start_up_with_hang_guard(), testing::ExitedWithCode(c.status),
+                    HasSubstr(c.message));
     }
     runtime_hooks.quit_function = nullptr;
 }

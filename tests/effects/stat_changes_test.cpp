@@ -20,7 +20,8 @@ TEST(RaiseStat, GainsByTheValueAndItsMaximumFollows)
             ASSERT_TRUE(raise_stat(STAT_DEX));
             int got = player.stat_current[STAT_DEX];
             int low = value + 1, high = value + 1;
-            if (value < 18) high = value + 2;
+            if (value < 18)
+                high = value + 2;
             else if (value < 116) {
                 int k = ((118 - value) / 2 + 3) / 2;
                 low = std::min(117, value + k / 2 + 1);

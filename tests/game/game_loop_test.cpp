@@ -185,9 +185,11 @@ TEST_F(GameLoop, NoStairsHereAndNothingOnTheTopLevel)
 TEST_F(GameLoop, UnknownKeysShowTheHelpHintAndControlKeysDoNothing)
 {
     world.draw_level({"#####", "#.@.#", "#####"});
+    // clang-format off
     struct key_case { const char* keys; bool hint; } cases[] = {
         {"H", true}, {"\x7f", true}, {"\x02", true}, {" ", false}, {"\x1b", false},
         {"\r", false}, {"\n", false}};
+    // clang-format on
     for (const key_case& c : cases) {
         player.playing = 1;
         player.energy = 100;

@@ -23,8 +23,8 @@ namespace {
 // The program ends here: 0 when a played game was quit with Ctrl-X.
 void check_the_end(const char* text)
 {
-    bool played = text == nullptr && character_ready && !player.playing && player.leaving &&
-                  game_turn > 10;
+    bool played =
+        text == nullptr && character_ready && !player.playing && player.leaving && game_turn > 10;
     std::_Exit(played ? 0 : 5);
 }
 

@@ -15,13 +15,15 @@ namespace {
 
 class PlayerRecordReset : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::memset(&player, 0xA5, sizeof player);
         std::memset(&player_options, 0x5A, sizeof player_options);
     }
 };
 
-TEST_F(PlayerRecordReset, WipesEveryFieldAndSetsTheBirthValues) {
+TEST_F(PlayerRecordReset, WipesEveryFieldAndSetsTheBirthValues)
+{
     reset_player();
 
     player_record expected;
@@ -40,7 +42,8 @@ TEST_F(PlayerRecordReset, WipesEveryFieldAndSetsTheBirthValues) {
     EXPECT_EQ('\0', player.history[HISTORY_SIZE - 1]);
 }
 
-TEST_F(PlayerRecordReset, KeepsTheOptionBlock) {
+TEST_F(PlayerRecordReset, KeepsTheOptionBlock)
+{
     std::strcpy(player_options.full_name, "Aldo");
     player_options_record before = player_options;
 
@@ -49,7 +52,8 @@ TEST_F(PlayerRecordReset, KeepsTheOptionBlock) {
     EXPECT_EQ(0, std::memcmp(&before, &player_options, sizeof player_options));
 }
 
-TEST_F(PlayerRecordReset, CanRunAgainAfterPlay) {
+TEST_F(PlayerRecordReset, CanRunAgainAfterPlay)
+{
     reset_player();
     player.satiation = 120;
     player.spell_order[127] = 5;
@@ -71,7 +75,8 @@ protected:
     object_def kinds[3]{};
     monster_def races[4]{};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         limits.artifact_count = 3;
         limits.kind_count = 3;
         limits.race_count = 4;
@@ -89,7 +94,8 @@ protected:
         for (quest_record& q : quest_table) q.depth = 42;
         for (item& slot : carried_items) std::memset(&slot, 0x11, sizeof slot);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         limits_record = nullptr;
         artifact_defs = nullptr;
         object_defs = nullptr;
@@ -97,7 +103,8 @@ protected:
     }
 };
 
-TEST_F(PlayerRecordResetWorld, StartsTheWorldAfresh) {
+TEST_F(PlayerRecordResetWorld, StartsTheWorldAfresh)
+{
     reset_player();
 
     item empty;
@@ -116,7 +123,8 @@ TEST_F(PlayerRecordResetWorld, StartsTheWorldAfresh) {
     for (int i = 1; i < 4; ++i) EXPECT_EQ(0, races[i].alive) << i;
 }
 
-TEST_F(PlayerRecordResetWorld, AUniqueAppearsOnceAndTheLastRaceNever) {
+TEST_F(PlayerRecordResetWorld, AUniqueAppearsOnceAndTheLastRaceNever)
+{
     reset_player();
 
     EXPECT_EQ(100, races[1].max_alive);
@@ -126,7 +134,8 @@ TEST_F(PlayerRecordResetWorld, AUniqueAppearsOnceAndTheLastRaceNever) {
     EXPECT_EQ(7, races[0].max_alive);
 }
 
-TEST_F(PlayerRecordResetWorld, WithoutLoadedTablesOnlyThePlayerIsWiped) {
+TEST_F(PlayerRecordResetWorld, WithoutLoadedTablesOnlyThePlayerIsWiped)
+{
     limits_record = nullptr;
     reset_player();
     EXPECT_EQ(1, kinds[1].aware);

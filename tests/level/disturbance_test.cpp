@@ -19,14 +19,16 @@ constexpr std::uint32_t window_monster_recall = 1u << 8;
 
 class Disturbance : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         reset_player();
         std::memset(&player_options, 0, sizeof player_options);
         key_reader_modes = {};
     }
 };
 
-TEST_F(Disturbance, InterruptionEndsWhatRunsOverTurns) {
+TEST_F(Disturbance, InterruptionEndsWhatRunsOverTurns)
+{
     struct interrupt_case {
         const char* name;
         std::int16_t repeat, rest, run;
@@ -64,7 +66,8 @@ TEST_F(Disturbance, InterruptionEndsWhatRunsOverTurns) {
     }
 }
 
-TEST_F(Disturbance, FlushDisturbDiscardsTypedAheadKeys) {
+TEST_F(Disturbance, FlushDisturbDiscardsTypedAheadKeys)
+{
     player_options.options[OPT_flush_disturb] = 1;
     interrupt_player(false, 123);
     EXPECT_TRUE(key_reader_modes.key_flush_request);
@@ -72,7 +75,8 @@ TEST_F(Disturbance, FlushDisturbDiscardsTypedAheadKeys) {
     EXPECT_EQ(player.pending_update, 0u);
 }
 
-TEST_F(Disturbance, TrackingStoresAndRequestsItsRedraw) {
+TEST_F(Disturbance, TrackingStoresAndRequestsItsRedraw)
+{
     track_monster_health(17);
     EXPECT_EQ(player.health_monster, 17);
     EXPECT_EQ(player.pending_redraw, redraw_health_bar);

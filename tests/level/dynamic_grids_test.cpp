@@ -43,8 +43,8 @@ TEST_F(DynamicGrids, ChangesKeepTheListInOrder)
     set_grid_terrain(6, 6, SMOULDER);
     set_grid_terrain(7, 7, SPREADING);
     set_grid_terrain(6, 6, FIRE);  // dynamic to dynamic: listed once
-    EXPECT_EQ(listed(), (std::vector<grid_key>{to_grid_key(5, 5), to_grid_key(6, 6),
-                                               to_grid_key(7, 7)}));
+    EXPECT_EQ(listed(),
+              (std::vector<grid_key>{to_grid_key(5, 5), to_grid_key(6, 6), to_grid_key(7, 7)}));
     set_grid_terrain(6, 6, FLOOR);
     EXPECT_EQ(listed(), (std::vector<grid_key>{to_grid_key(5, 5), to_grid_key(7, 7)}));
     set_grid_terrain(6, 6, GRANITE);  // was not listed: nothing to remove
@@ -66,7 +66,8 @@ TEST_F(DynamicGrids, FullLevelListTurnsToThePlayersSurroundings)
 
     set_grid_terrain(40, 100, SMOULDER);
     EXPECT_TRUE(dynamic_grids_near_player);
-    EXPECT_EQ(dynamic_grid_count, DYNAMIC_GRID_LEVEL_LIMIT) << "the grid that overflowed is not listed";
+    EXPECT_EQ(dynamic_grid_count, DYNAMIC_GRID_LEVEL_LIMIT)
+        << "the grid that overflowed is not listed";
     EXPECT_EQ(dynamic_grid_centre_y, 255);
 
     // The next turn rebuilds the list around the player, within distance 20.
@@ -174,9 +175,15 @@ TEST_F(DynamicGrids, RandomChangesKeepTheListExact)
         int x = static_cast<int>(random_below(LEVEL_WIDTH));
         int terrain = terrains[random_below(static_cast<std::uint32_t>(terrains.size()))];
         switch (random_below(3)) {
-            case 0: set_grid_terrain(y, x, terrain); break;
-            case 1: change_grid_terrain(y, x, terrain); break;
-            default: apply_grid_action(y, x, static_cast<int>(random_below(96))); break;
+        case 0:
+            set_grid_terrain(y, x, terrain);
+            break;
+        case 1:
+            change_grid_terrain(y, x, terrain);
+            break;
+        default:
+            apply_grid_action(y, x, static_cast<int>(random_below(96)));
+            break;
         }
         if (i % 50 == 0) process_dynamic_grids();
     }

@@ -106,7 +106,8 @@ TEST_F(FieldOfView, SweepFindsWhatAQueueOfLinksFinds)
     for (int level = 0; level < 4; level++) {
         for (int y = 0; y < LEVEL_HEIGHT; y++) {
             for (int x = 0; x < LEVEL_WIDTH; x++)
-                view_world::put(y, x, static_cast<int>(below(100)) < 10 + 15 * level ? T_GRANITE : T_FLOOR);
+                view_world::put(
+                    y, x, static_cast<int>(below(100)) < 10 + 15 * level ? T_GRANITE : T_FLOOR);
         }
         for (int i = 0; i < 40; i++) {
             int py = 20 + static_cast<int>(below(LEVEL_HEIGHT - 40));
@@ -157,13 +158,9 @@ TEST_F(FieldOfView, LitRoomIsSeenWholeFromItsCentreAndNothingOutsideIt)
 {
     // A glowing room with glowing walls, a door gap and a dark corridor.
     world.fill(T_GRANITE);
-    world.draw(10, 10, {"%%%%%%%%%%%",
-                        "%,,,,,,,,,%",
-                        "%,,,,,,,,,%",
-                        "%,,,,&,,,,.....",
-                        "%,,,,,,,,,%",
-                        "%,,,,,,,,,%",
-                        "%%%%%%%%%%%"});
+    world.draw(10, 10,
+               {"%%%%%%%%%%%", "%,,,,,,,,,%", "%,,,,,,,,,%", "%,,,,&,,,,.....", "%,,,,,,,,,%",
+                "%,,,,,,,,,%", "%%%%%%%%%%%"});
     recompute_view();
     EXPECT_EQ(world.view_picture(10, 10, 7, 11),
               "SSSSSSSSSSS\n"
@@ -189,7 +186,8 @@ TEST_F(FieldOfView, NothingIsSeenPastASolidWallLine)
     world.place_player(33, 36);
     recompute_view();
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
-        for (int x = 41; x < LEVEL_WIDTH; x++) ASSERT_FALSE(view_world::in_view(y, x)) << y << "," << x;
+        for (int x = 41; x < LEVEL_WIDTH; x++)
+            ASSERT_FALSE(view_world::in_view(y, x)) << y << "," << x;
     }
     // The wall's own face is in view along its length within the radius.
     for (int y = 33 - 18; y <= 33 + 18; y++) EXPECT_TRUE(view_world::in_view(y, 40)) << y;
@@ -200,11 +198,7 @@ TEST_F(FieldOfView, CornersAndPillarsCastShadows)
 {
     world.fill(T_GRANITE);
     // An L-shaped corridor: the arm round the corner is out of sight.
-    world.draw(20, 20, {"@.......#",
-                        "#######.#",
-                        "#######.#",
-                        "#######.#",
-                        "#######.#"});
+    world.draw(20, 20, {"@.......#", "#######.#", "#######.#", "#######.#", "#######.#"});
     recompute_view();
     EXPECT_TRUE(view_world::in_view(20, 27));
     EXPECT_TRUE(view_world::in_view(21, 27));  // the first grid round the corner
@@ -244,9 +238,7 @@ TEST_F(FieldOfView, GlowingWallIsSeenOnlyWhenTheGridInFrontGlows)
 
 TEST_F(FieldOfView, BlindnessKeepsTheViewButSeesNothing)
 {
-    world.draw(10, 10, {",,,,,",
-                        ",,&,,",
-                        ",,,,,"});
+    world.draw(10, 10, {",,,,,", ",,&,,", ",,,,,"});
     recording_terminal screen(80, 24);  // panel at (0, 0): grid (y, x) in cell (x, 1 + y)
     player.light_radius = 2;
     recompute_view();
@@ -266,12 +258,9 @@ TEST_F(FieldOfView, BlindnessKeepsTheViewButSeesNothing)
 TEST_F(FieldOfView, LightCarryingMonsterLightsWhatThePlayerCanSee)
 {
     world.fill(T_GRANITE);
-    world.draw(20, 20, {"@...........",
-                        "###########.",
-                        "###########.",
-                        "###########.",
-                        "###########."});
-    int lamp = view_world::add_monster(20, 28, 2);  // HAS_LITE, in the corridor
+    world.draw(20, 20,
+               {"@...........", "###########.", "###########.", "###########.", "###########."});
+    int lamp = view_world::add_monster(20, 28, 2);    // HAS_LITE, in the corridor
     int hidden = view_world::add_monster(24, 31, 2);  // round the corner
     ASSERT_NE(lamp, 0);
     ASSERT_NE(hidden, 0);
@@ -331,9 +320,7 @@ TEST_F(FieldOfView, OnlyGridsWhoseSeenStateChangesAreRedrawn)
 TEST_F(FieldOfView, ClearViewEmptiesTheListAndRedrawsWhatWasSeen)
 {
     recording_terminal screen(80, 24);
-    world.draw(5, 5, {",,,",
-                      ",&,",
-                      ",,,"});
+    world.draw(5, 5, {",,,", ",&,", ",,,"});
     recompute_view();
     ASSERT_GT(view_count, 0);
     EXPECT_EQ(screen.grid_text_at(5, 6, 1), ".");

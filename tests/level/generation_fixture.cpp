@@ -73,17 +73,27 @@ std::string level_as_text()
         for (int x = 0; x < LEVEL_WIDTH; x++) {
             const int t = grid_terrain[y][x];
             char c = '?';
-            if (y == player.grid_y && x == player.grid_x) c = '@';
-            else if (terrain_has(t, TF_STAIRS)) c = terrain_has(t, TF_LESS) ? '<' : '>';
-            else if (terrain_has(t, TF_DOOR)) c = '+';
-            else if (terrain_has(t, TF_TRAP)) c = '^';
-            else if (terrain_has(t, TF_PERMANENT)) c = 'X';
-            else if (terrain_has(t, TF_WALL)) c = '#';
-            else if (terrain_has(t, TF_WATER) || terrain_has(t, TF_LAVA) || terrain_has(t, TF_ICE) ||
-                     terrain_has(t, TF_ACID) || terrain_has(t, TF_OIL)) c = '~';
-            else if (terrain_has(t, TF_CHASM)) c = ' ';
-            else if (terrain_has(t, TF_MOVE)) c = (grid_info[y][x] & GRID_IN_ROOM) ? '.' : ',';
-            else if (terrain_has(t, TF_TUNNEL)) c = ':';
+            if (y == player.grid_y && x == player.grid_x)
+                c = '@';
+            else if (terrain_has(t, TF_STAIRS))
+                c = terrain_has(t, TF_LESS) ? '<' : '>';
+            else if (terrain_has(t, TF_DOOR))
+                c = '+';
+            else if (terrain_has(t, TF_TRAP))
+                c = '^';
+            else if (terrain_has(t, TF_PERMANENT))
+                c = 'X';
+            else if (terrain_has(t, TF_WALL))
+                c = '#';
+            else if (terrain_has(t, TF_WATER) || terrain_has(t, TF_LAVA) ||
+                     terrain_has(t, TF_ICE) || terrain_has(t, TF_ACID) || terrain_has(t, TF_OIL))
+                c = '~';
+            else if (terrain_has(t, TF_CHASM))
+                c = ' ';
+            else if (terrain_has(t, TF_MOVE))
+                c = (grid_info[y][x] & GRID_IN_ROOM) ? '.' : ',';
+            else if (terrain_has(t, TF_TUNNEL))
+                c = ':';
             text += c;
         }
         text += '\n';

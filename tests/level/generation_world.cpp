@@ -91,8 +91,9 @@ void generation_world::build_terrain_table()
         rows.push_back({static_cast<std::int16_t>(t), static_cast<std::uint8_t>(terrains[t].level),
                         chance, chance, chance});
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const allocation_row& a, const allocation_row& b) { return a.level < b.level; });
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const allocation_row& a, const allocation_row& b) { return a.level < b.level; });
     terrain_allocation = rows.data();
     terrain_allocation_count = static_cast<std::int16_t>(rows.size());
 }
@@ -108,8 +109,10 @@ void generation_world::fill_rect(int y1, int x1, int y2, int x2, int terrain)
     for (int y = y1; y <= y2; y++) {
         for (int x = x1; x <= x2; x++) {
             grid_terrain[y][x] = static_cast<std::int16_t>(terrain);
-            if (blocks) grid_info[y][x] |= GRID_BLOCKS_SIGHT;
-            else grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_BLOCKS_SIGHT);
+            if (blocks)
+                grid_info[y][x] |= GRID_BLOCKS_SIGHT;
+            else
+                grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_BLOCKS_SIGHT);
         }
     }
 }

@@ -24,8 +24,8 @@ struct generation_world {
     void tear_down();
 
     // A terrain with the flags (TF_ numbers); rarity 0 keeps it out of picks.
-    void make_terrain(int terrain, std::initializer_list<int> flags, int level = 0,
-                      int rarity = 0, int colour = 0);
+    void make_terrain(int terrain, std::initializer_list<int> flags, int level = 0, int rarity = 0,
+                      int colour = 0);
     // The allocation table of every terrain with a rarity, by level.
     void build_terrain_table();
     // Every grid of the level gets the terrain, written directly.

@@ -115,9 +115,9 @@ TEST_F(LevelGenerator, RoomTypesWaitForTheirDepth)
         int depth;
         int deepest_allowed;  // types above it are refused
     };
-    for (const depth_case& c : {depth_case{1, 2}, depth_case{2, 2}, depth_case{3, 4},
-                                depth_case{4, 4}, depth_case{5, 7},
-                                depth_case{9, 7}, depth_case{10, 8}}) {
+    for (const depth_case& c :
+         {depth_case{1, 2}, depth_case{2, 2}, depth_case{3, 4}, depth_case{4, 4}, depth_case{5, 7},
+          depth_case{9, 7}, depth_case{10, 8}}) {
         for (int type = 1; type < ROOM_TYPE_COUNT; type++) {
             start_empty_level(0, c.depth);
             EXPECT_EQ(try_room_in_blocks(3, 9, type), type <= c.deepest_allowed)
@@ -180,8 +180,18 @@ TEST_F(LevelGenerator, FeelingFollowsTheRatingSteps)
         int rating;
         int feeling;
     };
-    for (const rating_case& c : {rating_case{101, 2}, {100, 3}, {81, 3}, {61, 4}, {41, 5},
-                                 {31, 6}, {30, 7}, {21, 7}, {11, 8}, {10, 9}, {1, 9}, {0, 10},
+    for (const rating_case& c : {rating_case{101, 2},
+                                 {100, 3},
+                                 {81, 3},
+                                 {61, 4},
+                                 {41, 5},
+                                 {31, 6},
+                                 {30, 7},
+                                 {21, 7},
+                                 {11, 8},
+                                 {10, 9},
+                                 {1, 9},
+                                 {0, 10},
                                  {-20, 10}}) {
         EXPECT_EQ(feeling_for_rating(c.rating), c.feeling) << c.rating;
     }
@@ -213,6 +223,7 @@ TEST_F(LevelGenerator, AutoScumRebuildsDullLevelsAHundredTimesAtMost)
     recording_terminal screen;
     player_options.options[OPT_auto_more] = 1;
     player_options.options[OPT_cheat_room] = 1;
+    // clang-format off
     auto restarts = [] {
         int count = 0;
         for (int age = 0; age < count_logged_messages(); age++) {
@@ -220,6 +231,7 @@ TEST_F(LevelGenerator, AutoScumRebuildsDullLevelsAHundredTimesAtMost)
         }
         return count;
     };
+    // clang-format on
     // At depth 3 without monster races every level is dull: a hundred
     // retries, then it is kept.
     const std::int16_t races = race_allocation_count;
@@ -308,7 +320,8 @@ TEST_F(LevelGenerator, ZoneMapLargerThanItsBlockAreaIsNeverStamped)
     EXPECT_FALSE(build_dungeon_level());
     EXPECT_EQ(level_rooms[1].kind, 0);
     for (int by = 0; by < GEN_BLOCK_ROWS; by++) {
-        for (int bx = 0; bx < GEN_BLOCK_COLUMNS; bx++) EXPECT_EQ(room_map[by][bx], 0) << by << ", " << bx;
+        for (int bx = 0; bx < GEN_BLOCK_COLUMNS; bx++)
+            EXPECT_EQ(room_map[by][bx], 0) << by << ", " << bx;
     }
 }
 

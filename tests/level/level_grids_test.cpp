@@ -15,7 +15,8 @@ namespace {
 
 class LevelGrids : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         allocate_level_grids();
         reset_player();
         std::memset(quest_table, 0, sizeof quest_table);
@@ -23,14 +24,16 @@ protected:
     void TearDown() override { free_level_grids(); }
 
     static void block(int y, int x) { grid_info[y][x] |= GRID_BLOCKS_SIGHT; }
-    static void open_level() {
+    static void open_level()
+    {
         for (int y = 0; y < LEVEL_HEIGHT; y++) {
             for (int x = 0; x < LEVEL_WIDTH; x++) grid_info[y][x] = 0;
         }
     }
 };
 
-TEST_F(LevelGrids, AllocationIsZeroFilledAndRepeatable) {
+TEST_F(LevelGrids, AllocationIsZeroFilledAndRepeatable)
+{
     grid_info[65][197] = 0xFF;
     grid_monster[65][197] = -1;
     view_count = 12;
@@ -58,7 +61,8 @@ TEST_F(LevelGrids, AllocationIsZeroFilledAndRepeatable) {
     free_level_grids();  // harmless when nothing is held
 }
 
-TEST_F(LevelGrids, GridKeyIndexesGridInfoDirectly) {
+TEST_F(LevelGrids, GridKeyIndexesGridInfoDirectly)
+{
     for (auto [y, x] : {std::pair{0, 0}, {1, 0}, {0, 197}, {33, 100}, {65, 197}}) {
         grid_key key = to_grid_key(y, x);
         EXPECT_EQ(key, y * 256 + x);
@@ -68,7 +72,8 @@ TEST_F(LevelGrids, GridKeyIndexesGridInfoDirectly) {
     }
 }
 
-TEST_F(LevelGrids, DirectionTablesFollowTheKeypad) {
+TEST_F(LevelGrids, DirectionTablesFollowTheKeypad)
+{
     // The keypad's own layout: 7 8 9 on top, 1 2 3 at the bottom.
     for (int digit = 1; digit <= 9; digit++) {
         EXPECT_EQ(direction_dx[digit], (digit - 1) % 3 - 1) << digit;
@@ -84,7 +89,7 @@ TEST_F(LevelGrids, DirectionTablesFollowTheKeypad) {
     }
 
     // South, north, east, west, then the diagonals, then the grid itself.
-    const int expected[9][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1},
+    const int expected[9][2] = {{1, 0},  {-1, 0}, {0, 1},   {0, -1}, {1, 1},
                                 {1, -1}, {-1, 1}, {-1, -1}, {0, 0}};
     for (int i = 0; i < 9; i++) {
         EXPECT_EQ(neighbour_dy[i], expected[i][0]) << i;
@@ -92,12 +97,13 @@ TEST_F(LevelGrids, DirectionTablesFollowTheKeypad) {
     }
 }
 
-TEST_F(LevelGrids, DistanceAddsHalfTheShorterAxis) {
+TEST_F(LevelGrids, DistanceAddsHalfTheShorterAxis)
+{
     struct distance_case {
         int y1, x1, y2, x2, distance;
     } cases[] = {
-        {0, 0, 3, 4, 5},   {0, 0, 4, 3, 5},   {0, 0, 2, 2, 3},     {7, 9, 7, 9, 0},
-        {10, 10, 5, 20, 12}, {5, 20, 10, 10, 12}, {0, 0, 7, 1, 7},  {0, 0, 1, 7, 7},
+        {0, 0, 3, 4, 5},     {0, 0, 4, 3, 5},      {0, 0, 2, 2, 3}, {7, 9, 7, 9, 0},
+        {10, 10, 5, 20, 12}, {5, 20, 10, 10, 12},  {0, 0, 7, 1, 7}, {0, 0, 1, 7, 7},
         {0, 0, 0, 197, 197}, {0, 0, 65, 197, 229}, {3, 3, 2, 2, 1},
     };
     for (const distance_case& c : cases) {
@@ -109,8 +115,8 @@ TEST_F(LevelGrids, DistanceAddsHalfTheShorterAxis) {
 // Sight cases relative to an origin, each tried in all eight orientations.
 struct sight_case {
     const char* name;
-    int dy, dx;                                   // target from the origin
-    std::vector<std::pair<int, int>> blockers;    // offsets from the origin
+    int dy, dx;                                 // target from the origin
+    std::vector<std::pair<int, int>> blockers;  // offsets from the origin
     bool in_sight;
 };
 
@@ -134,7 +140,8 @@ const sight_case sight_cases[] = {
     {"shallow, grids off the line", 2, 5, {{0, 3}, {0, 4}, {2, 2}, {2, 1}}, true},
 };
 
-TEST_F(LevelGrids, LineOfSightTableInEveryOrientation) {
+TEST_F(LevelGrids, LineOfSightTableInEveryOrientation)
+{
     const int oy = 30, ox = 30;
     for (const sight_case& c : sight_cases) {
         for (int orientation = 0; orientation < 8; orientation++) {
@@ -160,7 +167,8 @@ TEST_F(LevelGrids, LineOfSightTableInEveryOrientation) {
     }
 }
 
-TEST_F(LevelGrids, LineOfSightOnlyReadsGridsBetween) {
+TEST_F(LevelGrids, LineOfSightOnlyReadsGridsBetween)
+{
     // With one blocking grid anywhere, sight can only fail when that grid
     // lies inside the box the two ends span and is neither end.
     const int oy = 30, ox = 30;
@@ -171,8 +179,8 @@ TEST_F(LevelGrids, LineOfSightOnlyReadsGridsBetween) {
             for (int ty = -6; ty <= 6; ty++) {
                 for (int tx = -6; tx <= 6; tx++) {
                     if (has_line_of_sight(oy, ox, oy + ty, ox + tx)) continue;
-                    bool in_box = by * ty >= 0 && bx * tx >= 0 &&
-                                  std::abs(by) <= std::abs(ty) && std::abs(bx) <= std::abs(tx);
+                    bool in_box = by * ty >= 0 && bx * tx >= 0 && std::abs(by) <= std::abs(ty) &&
+                                  std::abs(bx) <= std::abs(tx);
                     bool at_end = (by == 0 && bx == 0) || (by == ty && bx == tx);
                     ASSERT_TRUE(in_box && !at_end)
                         << "blocker " << by << "," << bx << " target " << ty << "," << tx;
@@ -182,7 +190,8 @@ TEST_F(LevelGrids, LineOfSightOnlyReadsGridsBetween) {
     }
 }
 
-TEST_F(LevelGrids, LineOfSightAcrossTheWholeLevel) {
+TEST_F(LevelGrids, LineOfSightAcrossTheWholeLevel)
+{
     EXPECT_TRUE(has_line_of_sight(0, 0, 65, 197));
     EXPECT_TRUE(has_line_of_sight(65, 197, 0, 0));
     EXPECT_TRUE(has_line_of_sight(65, 0, 0, 197));
@@ -194,7 +203,8 @@ TEST_F(LevelGrids, LineOfSightAcrossTheWholeLevel) {
     EXPECT_FALSE(has_line_of_sight(10, 10, 10, 198));
 }
 
-TEST_F(LevelGrids, PlayerGridUnseenFollowsItsSeenBit) {
+TEST_F(LevelGrids, PlayerGridUnseenFollowsItsSeenBit)
+{
     player.grid_y = 5;
     player.grid_x = 7;
     grid_info[5][8] = GRID_SEEN;
@@ -204,13 +214,14 @@ TEST_F(LevelGrids, PlayerGridUnseenFollowsItsSeenBit) {
     EXPECT_FALSE(is_player_grid_unseen());
 }
 
-TEST_F(LevelGrids, QuestDepths) {
+TEST_F(LevelGrids, QuestDepths)
+{
     EXPECT_FALSE(is_quest_depth(0));  // empty records hold 0
     EXPECT_FALSE(is_quest_depth(99));
     quest_table[0].depth = 99;
     quest_table[1].depth = 100;
-    for (auto [depth, quest] : {std::pair{0, false}, {99, true}, {100, true}, {98, false},
-                                {101, false}, {1, false}}) {
+    for (auto [depth, quest] :
+         {std::pair{0, false}, {99, true}, {100, true}, {98, false}, {101, false}, {1, false}}) {
         EXPECT_EQ(is_quest_depth(depth), quest) << depth;
     }
     quest_table[3].depth = 7;
@@ -220,20 +231,23 @@ TEST_F(LevelGrids, QuestDepths) {
 class LevelGridsAlter : public LevelGrids {
 protected:
     terrain_def terrains[3] = {};
-    void SetUp() override {
+    void SetUp() override
+    {
         LevelGrids::SetUp();
-        terrains[1].flags1 = 1u << 25;  // FLOOR
+        terrains[1].flags1 = 1u << 25;                 // FLOOR
         terrains[2].flags1 = (1u << 26) | (1u << 27);  // WALL, PERMANENT
         terrain_defs = terrains;
         allocate_item_list(16);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         free_item_list();
         terrain_defs = nullptr;
         LevelGrids::TearDown();
     }
     // Chains items with the given artifact bytes onto the grid's pile.
-    static void pile(int y, int x, std::initializer_list<int> artifacts) {
+    static void pile(int y, int x, std::initializer_list<int> artifacts)
+    {
         int previous = 0;
         for (int artifact : artifacts) {
             int index = claim_item_slot();
@@ -249,7 +263,8 @@ protected:
     }
 };
 
-TEST_F(LevelGridsAlter, PermanentTerrainAndArtifactsCannotBeAltered) {
+TEST_F(LevelGridsAlter, PermanentTerrainAndArtifactsCannotBeAltered)
+{
     grid_terrain[4][4] = 2;
     EXPECT_FALSE(can_alter_grid(4, 4));
 
@@ -267,7 +282,8 @@ TEST_F(LevelGridsAlter, PermanentTerrainAndArtifactsCannotBeAltered) {
     EXPECT_FALSE(can_alter_grid(4, 7));
 }
 
-TEST_F(LevelGridsAlter, DamagedPileChainsEndTheWalk) {
+TEST_F(LevelGridsAlter, DamagedPileChainsEndTheWalk)
+{
     grid_terrain[2][2] = 1;
     pile(2, 2, {0, 0});
     item_list[grid_item[2][2]].next_in_pile = grid_item[2][2];  // a loop

@@ -20,8 +20,7 @@ protected:
 TEST_F(LevelLighting, LightingTheWholeLevelLightsAndMapsItThenForgettingUnmapsIt)
 {
     world.fill(T_GRANITE);
-    world.draw(10, 10, {"....",
-                        "#..#"});
+    world.draw(10, 10, {"....", "#..#"});
     view_world::put(0, 0, T_FLOOR);  // on the border: never lit from itself
     int floor_item = view_world::add_item(10, 11, 2, false);
     int carrier = view_world::add_monster(11, 11, 1);

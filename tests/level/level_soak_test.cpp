@@ -148,8 +148,10 @@ std::vector<std::string> broken_invariants(int location, int depth)
         live++;
         alive[m.race]++;
         breeders += (monster_defs[m.race].flags2 & RF2_MULTIPLY) != 0;
-        if (!is_level_grid(m.y, m.x) || grid_monster[m.y][m.x] != i) broken.push_back(at("monster off its grid", m.y, m.x));
-        if (m.max_hp < 1 || m.hp != m.max_hp) broken.push_back(at("monster hit points out of bounds", m.y, m.x));
+        if (!is_level_grid(m.y, m.x) || grid_monster[m.y][m.x] != i)
+            broken.push_back(at("monster off its grid", m.y, m.x));
+        if (m.max_hp < 1 || m.hp != m.max_hp)
+            broken.push_back(at("monster hit points out of bounds", m.y, m.x));
     }
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
         for (int x = 0; x < LEVEL_WIDTH; x++) {
@@ -163,7 +165,8 @@ std::vector<std::string> broken_invariants(int location, int depth)
     if (live != monster_count) broken.push_back("monster count differs from the list");
     if (breeders != breeder_count) broken.push_back("breeder count differs from the list");
     for (int race = 1; race < limits_record->race_count; race++) {
-        if (alive[race] != monster_defs[race].alive) broken.push_back("alive count of race " + std::to_string(race));
+        if (alive[race] != monster_defs[race].alive)
+            broken.push_back("alive count of race " + std::to_string(race));
     }
 
     // The list is level-wide until it fills.

@@ -49,12 +49,12 @@ struct terrain_case {
     int terrain;
     std::uint8_t info;
     std::vector<int> options;
-    int graphics;          // graphics mode; a tile glyph for the terrain when non-zero
-    bool near_glow;        // a lit brazier next to the grid
+    int graphics;    // graphics mode; a tile glyph for the terrain when non-zero
+    bool near_glow;  // a lit brazier next to the grid
     bool outside;
     bool blind;
     bool night;
-    int colour;            // expected
+    int colour;  // expected
     int character;
 };
 
@@ -65,6 +65,7 @@ TEST_F(MapDisplay, TerrainGlyphFollowsMemoryLightAndTheViewOptions)
     const std::uint8_t glowing = GRID_GLOWING;
     // Floor is white (1): dimmed once slate (2), twice light dark (8), by
     // torch yellow (11).  Tiles: floor 0x81/0x90.
+    // clang-format off
     const terrain_case cases[] = {
         {"unknown", T_FLOOR, 0, {}, 0, false, false, false, false, 1, ' '},
         {"unknown unsafe", T_FLOOR, 0, {OPT_view_unsafe_grids}, 0, false, false, false, false, 8, 'x'},
@@ -115,6 +116,7 @@ TEST_F(MapDisplay, TerrainGlyphFollowsMemoryLightAndTheViewOptions)
         {"unknown outside, saved feats", T_UNKNOWN_TRAP, 0, {OPT_variant_save_feats}, 0, false,
          true, false, false, 8, 'x'},
     };
+    // clang-format on
     for (const terrain_case& c : cases) {
         SCOPED_TRACE(c.name);
         world.fill(T_FLOOR);
@@ -189,6 +191,7 @@ TEST_F(MapDisplay, MonstersAndThePlayerShowOnTop)
         int character;
     };
     // Beneath: a noticed '|' in colour 4.
+    // clang-format off
     const case_ cases[] = {
         {"plain", 1, true, 3, 'o'},
         {"not visible", 1, false, 4, '|'},
@@ -196,6 +199,7 @@ TEST_F(MapDisplay, MonstersAndThePlayerShowOnTop)
         {"clear character", 4, true, 6, '|'},
         {"clear both", 5, true, 4, '|'},
     };
+    // clang-format on
     for (const case_& c : cases) {
         SCOPED_TRACE(c.name);
         world.fill(T_FLOOR);
@@ -242,9 +246,12 @@ TEST_F(MapDisplay, MonstersAndThePlayerShowOnTop)
     for (int i = 0; i < 300; i++) {
         grid_glyph g = glyph_at(9, 9);
         ASSERT_EQ(g.character, 'o');
-        if (g.colour == 3) plain++;
-        else if (g.colour == torch_colours[3]) glint++;
-        else FAIL() << int(g.colour);
+        if (g.colour == 3)
+            plain++;
+        else if (g.colour == torch_colours[3])
+            glint++;
+        else
+            FAIL() << int(g.colour);
     }
     EXPECT_GT(plain, glint);
     EXPECT_GT(glint, 30);
@@ -327,8 +334,8 @@ TEST_F(MapDisplay, GridsFillTheirCellsInEveryTileSize)
         bool dbl, big;
         int width, height;
     };
-    const case_ cases[] = {{false, false, 1, 1}, {false, true, 2, 1}, {true, false, 2, 2},
-                           {true, true, 4, 2}};
+    const case_ cases[] = {
+        {false, false, 1, 1}, {false, true, 2, 1}, {true, false, 2, 2}, {true, true, 4, 2}};
     for (const case_& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         recording_terminal screen(80, 24);

@@ -43,7 +43,8 @@ protected:
         int cy = noise_update_y, cx = noise_update_x;
         int py = player.grid_y, px = player.grid_x;
         if (cy != py || cx != px) {
-            ASSERT_LT(std::max(std::abs(cy - py), std::abs(cx - px)), NOISE_QUIET_DISTANCE) << where;
+            ASSERT_LT(std::max(std::abs(cy - py), std::abs(cx - px)), NOISE_QUIET_DISTANCE)
+                << where;
             ASSERT_TRUE(has_line_of_sight(py, px, cy, cx)) << where;
         }
         int own = noise_map[cy][cx];
@@ -70,11 +71,7 @@ protected:
 
 TEST_F(NoiseAndScent, RebuildCountsStepsAroundWalls)
 {
-    load_map({"XXXXXXX",
-              "X@....X",
-              "X####.X",
-              "X.....X",
-              "XXXXXXX"});
+    load_map({"XXXXXXX", "X@....X", "X####.X", "X.....X", "XXXXXXX"});
     update_noise_map();
     EXPECT_EQ(noise_base, 100);
     const int expected[3][5] = {
@@ -103,11 +100,7 @@ TEST_F(NoiseAndScent, GridsBeyondFortyFiveStepsStaySilent)
 
 TEST_F(NoiseAndScent, StandingStillAndSmallMovesInSightChangeNothing)
 {
-    load_map({"XXXXXXXXXX",
-              "X........X",
-              "X...@....X",
-              "X........X",
-              "XXXXXXXXXX"});
+    load_map({"XXXXXXXXXX", "X........X", "X...@....X", "X........X", "XXXXXXXXXX"});
     update_noise_map();
     std::uint8_t before[LEVEL_HEIGHT][LEVEL_WIDTH];
     std::memcpy(before, noise_map, sizeof before);
@@ -140,11 +133,7 @@ TEST_F(NoiseAndScent, StepOutOfSightRenumbersOnlyTheNearGrids)
 {
     // The player steps around the corner at (1,5): out of sight of the
     // last centre (3,5)... the search reaches it in the second ring.
-    load_map({"XXXXXXXXXXXX",
-              "X..........X",
-              "X####.######",
-              "X....@.....X",
-              "XXXXXXXXXXXX"});
+    load_map({"XXXXXXXXXXXX", "X..........X", "X####.######", "X....@.....X", "XXXXXXXXXXXX"});
     update_noise_map();
     EXPECT_EQ(noise_map[1][1], 105);
     move_player(1, 5);
@@ -168,16 +157,11 @@ TEST_F(NoiseAndScent, StepOutOfSightRenumbersOnlyTheNearGrids)
 TEST_F(NoiseAndScent, ValuesAlwaysLeadToThePlayer)
 {
     // A wandering player in a level of rooms, pillars and corridors.
-    load_map({"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
-              "X........#.....##......#.............X",
-              "X.##.###.#.###..#.####.#.###########.X",
-              "X.#......#...#.##.#..#...#.........#.X",
-              "X.#.####.###.#....#..#####.#######.#.X",
-              "X...#..........##.#........#.....#...X",
-              "X.#.#.######.#.##.######.#.#.###.###.X",
-              "X.#...#....#.#..........#..#...#.....X",
-              "X.#####.##.#.##########.####.#.#####.X",
-              "X.........#..........................X",
+    load_map({"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "X........#.....##......#.............X",
+              "X.##.###.#.###..#.####.#.###########.X", "X.#......#...#.##.#..#...#.........#.X",
+              "X.#.####.###.#....#..#####.#######.#.X", "X...#..........##.#........#.....#...X",
+              "X.#.#.######.#.##.######.#.#.###.###.X", "X.#...#....#.#..........#..#...#.....X",
+              "X.#####.##.#.##########.####.#.#####.X", "X.........#..........................X",
               "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"});
     seed_random(21);
     random_state.quick_mode = 0;
@@ -205,12 +189,7 @@ TEST_F(NoiseAndScent, ValuesAlwaysLeadToThePlayer)
 
 TEST_F(NoiseAndScent, ScentIsLaidAroundThePlayerWhereHeSees)
 {
-    load_map({"XXXXXXXXX",
-              "X.......X",
-              "X..~....X",
-              "X...@#..X",
-              "X.......X",
-              "X.......X",
+    load_map({"XXXXXXXXX", "X.......X", "X..~....X", "X...@#..X", "X.......X", "X.......X",
               "XXXXXXXXX"});
     lay_scent();
     EXPECT_EQ(scent_counter, 189);
@@ -228,9 +207,7 @@ TEST_F(NoiseAndScent, ScentIsLaidAroundThePlayerWhereHeSees)
 
 TEST_F(NoiseAndScent, AgeingKeepsOnlyTheOldestTrail)
 {
-    load_map({"XXXXXXXXXXXX",
-              "X@.........X",
-              "XXXXXXXXXXXX"});
+    load_map({"XXXXXXXXXXXX", "X@.........X", "XXXXXXXXXXXX"});
     scent_map[1][8] = 60;
     scent_map[1][9] = 61;
     scent_map[1][10] = 7;

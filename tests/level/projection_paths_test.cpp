@@ -40,7 +40,11 @@ protected:
 
 TEST_F(ProjectionPaths, PathsFollowTheLine)
 {
-    struct line_case { int y1, x1, y2, x2; grids expected; };
+    struct line_case {
+        int y1, x1, y2, x2;
+        grids expected;
+    };
+    // clang-format off
     const line_case cases[] = {
         {10, 10, 10, 10, {}},
         {10, 10, 10, 13, {{10, 11}, {10, 12}, {10, 13}}},
@@ -49,6 +53,7 @@ TEST_F(ProjectionPaths, PathsFollowTheLine)
         {10, 10, 12, 13, {{10, 11}, {11, 12}, {12, 13}}},   // mostly horizontal
         {10, 10, 6, 9, {{9, 10}, {8, 10}, {7, 9}, {6, 9}}}, // mostly vertical, upward
     };
+    // clang-format on
     for (const line_case& c : cases) {
         EXPECT_EQ(trace(c.y1, c.x1, c.y2, c.x2), c.expected)
             << c.y1 << "," << c.x1 << " to " << c.y2 << "," << c.x2;
@@ -69,7 +74,8 @@ TEST_F(ProjectionPaths, RangeCountsSlantedStepsAsOneAndAHalf)
     // Along any line the path stops at the first entry whose length
     // n + k / 2 reaches the maximum, k counting the steps that moved both
     // coordinates.
-    const std::pair<int, int> targets[] = {{40, 0}, {40, 20}, {40, 30}, {20, 40}, {-9, 13}, {1, 40}};
+    const std::pair<int, int> targets[] = {{40, 0},  {40, 20}, {40, 30},
+                                           {20, 40}, {-9, 13}, {1, 40}};
     for (int max : {1, 5, 18, 30}) {
         for (auto [dy, dx] : targets) {
             grids path = trace(20, 60, 20 + dy, 60 + dx, max, PROJ_PAST_TARGET);
@@ -115,8 +121,11 @@ TEST_F(ProjectionPaths, BorderThatLetsProjectionsThroughStillEndsThePath)
 {
     // Terrain files may give the border terrain PROJECT; the arrays end anyway.
     level.terrains[PERMANENT_WALL].flags1 |= terrain_flag_bit(TF_PROJECT);
-    struct edge_case { int y1, x1, y2, x2; };
-    const edge_case cases[] = {{3, 10, -96, 10}, {60, 190, 60, 400}, {2, 2, -50, -50}, {63, 5, 90, 30}};
+    struct edge_case {
+        int y1, x1, y2, x2;
+    };
+    const edge_case cases[] = {
+        {3, 10, -96, 10}, {60, 190, 60, 400}, {2, 2, -50, -50}, {63, 5, 90, 30}};
     for (const edge_case& c : cases) {
         grids path = trace(c.y1, c.x1, c.y2, c.x2, 200);
         ASSERT_FALSE(path.empty());

@@ -66,12 +66,12 @@ TEST_F(ReducedMap, TheMostImportantGridWinsItsCell)
     recording_terminal screen(80, 24);
     player_options.options[OPT_view_special_lite] = 1;
     player_options.options[OPT_view_granite_lite] = 1;
-    view_world::put(4, 1, T_GRANITE);     // cell (1, 0)
-    view_world::put(5, 2, T_BRAZIER);     // also cell (1, 0)
-    view_world::put(0, 6, T_GRANITE);     // cell (0, 2)
+    view_world::put(4, 1, T_GRANITE);  // cell (1, 0)
+    view_world::put(5, 2, T_BRAZIER);  // also cell (1, 0)
+    view_world::put(0, 6, T_GRANITE);  // cell (0, 2)
     world.terrains[T_PERMANENT].symbol = '=';
     world.terrains[T_PERMANENT].priority = 10;
-    view_world::put(1, 7, T_PERMANENT);   // cell (0, 2) too: a tie
+    view_world::put(1, 7, T_PERMANENT);  // cell (0, 2) too: a tie
     world.place_player(60, 190);
     int row, column;
     draw_reduced_map(&row, &column);

@@ -273,6 +273,7 @@ TEST_F(RoomDecoration, ChainStopsAtFourteenParts)
 
 TEST_F(RoomDecoration, PartsTooDeepOrNeedingAbsentKindsFallBackToTheDefault)
 {
+    // clang-format off
     parts = {
         part(1, 2, 99, 50),                    // 0: too deep at depth 10
         part(1, 2, 100),                       // 1: the default from there on
@@ -280,6 +281,7 @@ TEST_F(RoomDecoration, PartsTooDeepOrNeedingAbsentKindsFallBackToTheDefault)
         part(2, 7, 40),                        // 3: never the default
         part(2, 7, 100, 0, 0, ROOM_BLOODY),    // 4: default of chain 2
     };
+    // clang-format on
     install();
     for (std::uint32_t seed = 1; seed <= 20; seed++) {
         start_granite(10, seed);

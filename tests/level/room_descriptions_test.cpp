@@ -122,8 +122,9 @@ TEST_F(RoomText, FixedKindsAndFlagNotesOnlyUnderCheatRoom)
     level_rooms[2].kind = 9;
     compose(2);
     EXPECT_STREQ(name, "トロル部屋");
-    EXPECT_STREQ(text, "トロルの秘密の部族会議に出くわしてしまったようだ。壁は汚物で汚れ、"
-                       "床には砕けた骨や、壊れた装備品が転がっている。");
+    EXPECT_STREQ(text,
+                 "トロルの秘密の部族会議に出くわしてしまったようだ。壁は汚物で汚れ、"
+                 "床には砕けた骨や、壊れた装備品が転がっている。");
     EXPECT_STREQ(notes, "ここの臭いは耐えられない。");
 
     player_options.options[OPT_cheat_room] = 1;
@@ -135,8 +136,9 @@ TEST_F(RoomText, FixedKindsAndFlagNotesOnlyUnderCheatRoom)
 
     make_room({{"祭壇の間", "", "", 0, false}}, ROOM_SEEN | ROOM_STATIC | ROOM_ICKY);
     compose(1);
-    EXPECT_STREQ(notes, "この部屋にテレポートで侵入することはできない。"
-                        "この部屋では魔法棒、杖、ロッドを使用することができない。");
+    EXPECT_STREQ(notes,
+                 "この部屋にテレポートで侵入することはできない。"
+                 "この部屋では魔法棒、杖、ロッドを使用することができない。");
 
     level_rooms[4].kind = 6;  // never built: no texts of its own
     level_rooms[4].flags = ROOM_BLOODY;

@@ -16,15 +16,15 @@ namespace {
 // Terrain numbers of the fixture table that the rules do not fix.
 enum : int {
     GRANITE = 56,
-    PLAIN = 72,      // no flags at all
-    DIGGABLE = 73,   // PLAIN's TUNNEL transition
+    PLAIN = 72,     // no flags at all
+    DIGGABLE = 73,  // PLAIN's TUNNEL transition
     FLOOR = 1,
     CHASM = 141,
     CHASM_EDGE = 142,
-    GRASS = 90,      // GROUND
+    GRASS = 90,  // GROUND
     LAVA = 80,
-    WATER = 30,      // shallow lake water
-    FROZEN = 31,     // WATER's HURT_COLD transition
+    WATER = 30,   // shallow lake water
+    FROZEN = 31,  // WATER's HURT_COLD transition
     ICE = 32,
     ICE_WALL = 33,
     OOZE_ICE_WALL = 34,
@@ -33,7 +33,7 @@ enum : int {
     DEEP_WATER = 37,
     HIDDEN_DEEP = 38,
     OIL = 39,
-    MUD = 40,        // HIDE_DIG with DEEP
+    MUD = 40,  // HIDE_DIG with DEEP
     CAN_DIG = 41,
     TREE = 42,
     TREE_NEIGHBOUR = 43,
@@ -94,9 +94,9 @@ protected:
         flags(DEEP_SECRET, {TF_WATER, TF_DEEP, TF_SECRET, TF_LESS});
         flags(320, {TF_WATER, TF_SHALLOW});
         flags(321, {TF_WATER, TF_SHALLOW, TF_RIVER});
-        flags(322, {TF_WATER, TF_SHALLOW, TF_ICE});   // an extra compared bit
+        flags(322, {TF_WATER, TF_SHALLOW, TF_ICE});  // an extra compared bit
         flags(323, {TF_WATER, TF_SHALLOW});
-        table[323].item_kind = 5;                    // another item kind
+        table[323].item_kind = 5;  // another item kind
         flags(330, {TF_WATER, TF_DEEP, TF_HIDE_SWIM, TF_SECRET, TF_LESS});
         flags(331, {TF_WATER, TF_DEEP, TF_HIDE_SWIM, TF_SECRET});
         flags(340, {TF_WATER, TF_FILLED, TF_SECRET});
@@ -138,8 +138,8 @@ TEST_F(Blending, FixedPairsAndGeneralRules)
         {154, 196, 196},
         {LAVA, 133, 208},
         {WATER, 146, 146},
-        {148, 205, 149},   // water, but 148 itself is named later
-        {135, 208, 205},   // HIDE_DIG gives N, then 135 is named
+        {148, 205, 149},  // water, but 148 itself is named later
+        {135, 208, 205},  // HIDE_DIG gives N, then 135 is named
         {WATER, 208, 208},
         {216, 205, 209},
         {148, 209, 149},
@@ -202,10 +202,10 @@ TEST_F(Blending, VariantBands)
     struct variant_case {
         int result, d, expected;
     } cases[] = {
-        {49, 89, PLAIN}, {49, 90, 49},    {111, 39, 1},     {111, 40, 111}, {111, 41, 153},
-        {125, 40, 145},  {125, 61, 144},  {125, 80, 125},   {143, 89, 142}, {196, 28, 153},
-        {210, 13, 213},  {210, 14, 210},  {435, 30, PLAIN}, {441, 31, 411}, {436, 91, 436},
-        {300, 1, 300},
+        {49, 89, PLAIN},  {49, 90, 49},   {111, 39, 1},   {111, 40, 111},
+        {111, 41, 153},   {125, 40, 145}, {125, 61, 144}, {125, 80, 125},
+        {143, 89, 142},   {196, 28, 153}, {210, 13, 213}, {210, 14, 210},
+        {435, 30, PLAIN}, {441, 31, 411}, {436, 91, 436}, {300, 1, 300},
     };
     for (const variant_case& c : cases) {
         EXPECT_EQ(pick_blend_variant(c.result, PLAIN, c.d), c.expected) << c.result << " d " << c.d;
@@ -263,7 +263,8 @@ TEST_F(BlendingDraws, AStandingTreeTouchesOrthogonalsMoreOftenThanDiagonals)
     int touched[8] = {};
     for (int i = 0; i < 12000; i++) {
         grid_terrain[10][10] = 0;
-        for (int n = 0; n < 8; n++) grid_terrain[10 + neighbour_dy[n]][10 + neighbour_dx[n]] = TREE_NEIGHBOUR;
+        for (int n = 0; n < 8; n++)
+            grid_terrain[10 + neighbour_dy[n]][10 + neighbour_dx[n]] = TREE_NEIGHBOUR;
         blend_terrain_at(10, 10, TREE);
         if (grid_terrain[10][10] != TREE) continue;
         standing++;

@@ -28,7 +28,10 @@ protected:
 
 TEST_F(TerrainChanges, TransitionsFollowTheActionTable)
 {
-    struct lookup_case { int terrain, action, expected; };
+    struct lookup_case {
+        int terrain, action, expected;
+    };
+    // clang-format off
     const lookup_case cases[] = {
         {CLOSED_DOOR, TF_OPEN, OPEN_DOOR},    // a matching transition
         {CLOSED_DOOR, TF_TUNNEL, CLOSED_DOOR}, // none: the default, itself
@@ -37,6 +40,7 @@ TEST_F(TerrainChanges, TransitionsFollowTheActionTable)
         {-1, TF_OPEN, -1},                     // outside the loaded terrain
         {TERRAIN_COUNT, TF_OPEN, TERRAIN_COUNT},
     };
+    // clang-format on
     for (const lookup_case& c : cases) {
         EXPECT_EQ(lookup_terrain_transition(c.terrain, c.action), c.expected)
             << c.terrain << " under " << c.action;
@@ -45,15 +49,17 @@ TEST_F(TerrainChanges, TransitionsFollowTheActionTable)
 
 TEST_F(TerrainChanges, SightChangeInViewAsksForViewAndMonsterUpdate)
 {
-    struct door_case { const char* name; bool in_view; std::uint32_t update; };
+    struct door_case {
+        const char* name;
+        bool in_view;
+        std::uint32_t update;
+    };
     const door_case cases[] = {
         {"in view", true, UPDATE_VIEW | UPDATE_MONSTER_VISIBILITY},
         {"out of view", false, 0},
     };
     for (const door_case& c : cases) {
-        load_map({"#####",
-                  "#@.+#",
-                  "#####"});
+        load_map({"#####", "#@.+#", "#####"});
         player.pending_update = 0;
         if (c.in_view) grid_info[1][3] |= GRID_IN_VIEW;
         apply_grid_action(1, 3, TF_OPEN);
@@ -70,7 +76,11 @@ TEST_F(TerrainChanges, SightChangeInViewAsksForViewAndMonsterUpdate)
 
 TEST_F(TerrainChanges, MemoryKeptOnlyForRememberedTerrainAlreadySeen)
 {
-    struct memory_case { int terrain; bool seen; bool kept; };
+    struct memory_case {
+        int terrain;
+        bool seen;
+        bool kept;
+    };
     const memory_case cases[] = {
         {GRANITE, true, true},
         {GRANITE, false, false},
@@ -102,9 +112,7 @@ TEST_F(TerrainChanges, PermanentTerrainIgnoresActionsButPlaceholdersDoNot)
         {"secret door found", SECRET_DOOR, TF_SECRET, CLOSED_DOOR, false},
     };
     for (const action_case& c : cases) {
-        load_map({"#####",
-                  "#@..#",
-                  "#####"});
+        load_map({"#####", "#@..#", "#####"});
         put_terrain(1, 3, c.terrain);
         grid_info[1][3] |= GRID_SEEN | GRID_IN_VIEW;
         player.run_steps = 7;
@@ -119,10 +127,7 @@ TEST_F(TerrainChanges, PermanentTerrainIgnoresActionsButPlaceholdersDoNot)
 
 TEST_F(TerrainChanges, DarkenedGridStillGlowsBesideGlowingTerrain)
 {
-    load_map({"#####",
-              "#L.L#",
-              "#...#",
-              "#####"});
+    load_map({"#####", "#L.L#", "#...#", "#####"});
     // (2,1) glows only because of the light at (1,1); (2,3) beside (1,3).
     for (int y = 1; y <= 2; y++) {
         for (int x = 1; x <= 3; x++) grid_info[y][x] |= GRID_GLOWING;
@@ -133,12 +138,9 @@ TEST_F(TerrainChanges, DarkenedGridStillGlowsBesideGlowingTerrain)
     EXPECT_TRUE(grid_info[1][2] & GRID_GLOWING) << "(1,3) still glows beside it";
     EXPECT_TRUE(grid_info[2][2] & GRID_GLOWING);
 
-
     // The light that goes keeps its own grid lit when glowing terrain is
     // beside it.
-    load_map({"#####",
-              "#LLL#",
-              "#####"});
+    load_map({"#####", "#LLL#", "#####"});
     for (int x = 1; x <= 3; x++) grid_info[1][x] |= GRID_GLOWING;
     change_grid_terrain(1, 2, GRANITE);
     EXPECT_TRUE(grid_info[1][2] & GRID_GLOWING);
@@ -146,11 +148,7 @@ TEST_F(TerrainChanges, DarkenedGridStillGlowsBesideGlowingTerrain)
 
 TEST_F(TerrainChanges, NewLightLightsTheGridAndItsNeighbours)
 {
-    load_map({"#####",
-              "#...#",
-              "#...#",
-              "#...#",
-              "#####"});
+    load_map({"#####", "#...#", "#...#", "#...#", "#####"});
     change_grid_terrain(2, 2, GLOWING_FLOOR);
     for (int y = 1; y <= 3; y++) {
         for (int x = 1; x <= 3; x++) EXPECT_TRUE(grid_info[y][x] & GRID_GLOWING) << y << x;
@@ -160,7 +158,11 @@ TEST_F(TerrainChanges, NewLightLightsTheGridAndItsNeighbours)
 
 TEST_F(TerrainChanges, OpenSkyIsLitOnlyAtTheTopDepthByDay)
 {
-    struct sky_case { int depth; int turn; bool lit; };
+    struct sky_case {
+        int depth;
+        int turn;
+        bool lit;
+    };
     const sky_case cases[] = {{0, 1, true}, {0, 60000, false}, {3, 1, false}};
     for (const sky_case& c : cases) {
         player.depth = static_cast<std::int16_t>(c.depth);
@@ -173,17 +175,13 @@ TEST_F(TerrainChanges, OpenSkyIsLitOnlyAtTheTopDepthByDay)
 
 TEST_F(TerrainChanges, FellingATreeWithersTheAdjacentPlants)
 {
-    load_map({"######",
-              "#pT.p#",
-              "######"});
+    load_map({"######", "#pT.p#", "######"});
     change_grid_terrain(1, 2, FLOOR);
     EXPECT_EQ(grid_terrain[1][1], FLOOR) << "no other tree saves it";
     EXPECT_EQ(grid_terrain[1][4], PLANT) << "two grids away";
 
     // A tree turning into another tree fells nothing.
-    load_map({"####",
-              "#pT#",
-              "####"});
+    load_map({"####", "#pT#", "####"});
     change_grid_terrain(1, 2, TREE);
     EXPECT_EQ(grid_terrain[1][1], PLANT);
 }
@@ -195,9 +193,7 @@ TEST_F(TerrainChanges, PlantsBesideTwoTreesSurviveAboutHalfTheTime)
     int withered = 0;
     const int trials = 400;
     for (int i = 0; i < trials; i++) {
-        load_map({"#####",
-                  "#TpT#",
-                  "#####"});
+        load_map({"#####", "#TpT#", "#####"});
         change_grid_terrain(1, 1, FLOOR);
         withered += grid_terrain[1][2] == FLOOR;
     }
@@ -213,6 +209,7 @@ TEST_F(TerrainChanges, ChasmTable)
         int y, x, terrain;
         rows expected;  // rows 0..2, columns 0..4
     };
+    // clang-format off
     const chasm_case cases[] = {
         {"surrounded by ground",
          {"#####", "#...#", "#####"}, 1, 2, DEEP_CHASM, {"#eee#", "#eve#", "#eee#"}},
@@ -227,6 +224,7 @@ TEST_F(TerrainChanges, ChasmTable)
         {"a bridge beside a deep chasm leaves it deep",
          {"vvvvv", "vvvvv", "vvvvv"}, 1, 2, BRIDGE, {"vvvvv", "vv=vv", "vvvvv"}},
     };
+    // clang-format on
     for (const chasm_case& c : cases) {
         load_map({});
         int y = 0;
@@ -241,9 +239,7 @@ TEST_F(TerrainChanges, ChasmTable)
 
 TEST_F(TerrainChanges, ChasmAtTheLevelEdgeIsAnEdge)
 {
-    load_map({"XXXX",
-              "X..X",
-              "XXXX"});
+    load_map({"XXXX", "X..X", "XXXX"});
     change_grid_terrain(1, 1, DEEP_CHASM);
     EXPECT_EQ(grid_terrain[1][1], CHASM_EDGE) << "row 0 is off the level area";
     EXPECT_EQ(grid_terrain[0][1], PERMANENT_WALL) << "the border itself is never changed";
@@ -284,7 +280,11 @@ TEST_F(TerrainChanges, ItemsSinkingIntoHidingTerrainAreForgotten)
 TEST_F(TerrainChanges, PlayersGridDecidesOutside)
 {
     load_map({"@."});
-    struct outside_case { int depth, terrain; std::uint8_t outside; bool redraw; };
+    struct outside_case {
+        int depth, terrain;
+        std::uint8_t outside;
+        bool redraw;
+    };
     const outside_case cases[] = {
         {0, OPEN_GROUND, 1, true},
         {0, OPEN_GROUND, 1, false},  // no change, no redraw
@@ -352,7 +352,10 @@ TEST_F(TerrainChanges, EmergingMonsterIsAnnouncedWhenSeen)
     m.race = 1;
     m.visible = 1;
 
-    struct emerge_case { int old_terrain; const char* text; };
+    struct emerge_case {
+        int old_terrain;
+        const char* text;
+    };
     const emerge_case cases[] = {
         {WATER, "It emerges from the water."},
         {GRANITE, "It emerges from the granite."},
@@ -365,7 +368,9 @@ TEST_F(TerrainChanges, EmergingMonsterIsAnnouncedWhenSeen)
     announce_emerging_monster(index, "it", WATER);
     EXPECT_STREQ(get_logged_message_text(0), "It emerges from water.");
 
-    struct disturb_case { bool move, near, in_view, stopped; };
+    struct disturb_case {
+        bool move, near, in_view, stopped;
+    };
     const disturb_case disturbs[] = {
         {false, false, true, false},
         {true, false, false, true},

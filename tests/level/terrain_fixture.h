@@ -26,8 +26,8 @@ enum : int {
     NOTHING = 0,
     FLOOR = 1,
     TRAP_MARKER = 2,
-    PIT = 20,             // a concrete trap the marker can become
-    STUCK_DOOR = 34,      // a concrete door a door placeholder can become
+    PIT = 20,         // a concrete trap the marker can become
+    STUCK_DOOR = 34,  // a concrete door a door placeholder can become
     OPEN_DOOR = 4,
     CLOSED_DOOR = 32,
     SECRET_DOOR = 48,
@@ -38,10 +38,10 @@ enum : int {
     DEEP_CHASM = 141,
     CHASM_EDGE = 142,
     TREE = 200,
-    PLANT = 201,          // needs a tree; withers to floor
+    PLANT = 201,  // needs a tree; withers to floor
     GLOWING_FLOOR = 202,
-    WATER = 203,          // hides items; dries to floor
-    FIRE = 204,           // INSTANT, burns out to floor
+    WATER = 203,  // hides items; dries to floor
+    FIRE = 204,   // INSTANT, burns out to floor
     BRIDGE = 205,
     SMOULDER = 206,       // TIMED, goes out to floor
     SPREADING = 207,      // SPREAD, dies to floor
@@ -64,6 +64,7 @@ struct terrain_row {
 
 inline const std::vector<terrain_row>& terrain_rows()
 {
+    // clang-format off
     static const std::vector<terrain_row> rows = {
         {NOTHING, ' ', "nothing", {}, {}},
         {FLOOR, '.', "floor", {TF_FLOOR, TF_MOVE, TF_PLACE, TF_DROP, TF_LOS, TF_PROJECT}, {}},
@@ -99,6 +100,7 @@ inline const std::vector<terrain_row>& terrain_rows()
         {STUCK_DOOR, 'd', "stuck door", {TF_DOOR, TF_BASH, TF_REMEMBER}, {}, -1, 1},
         {DOOR_MARKER, 'D', "door marker", {TF_PICK_DOOR, TF_REMEMBER}, {}},
     };
+    // clang-format on
     return rows;
 }
 
@@ -142,7 +144,8 @@ struct world {
             def.rarity = static_cast<std::uint16_t>(row.rarity);
             if (row.rarity > 0) {
                 auto chance = static_cast<std::uint8_t>(100 / row.rarity);
-                allocation.push_back({static_cast<std::int16_t>(row.index), 0, chance, chance, chance});
+                allocation.push_back(
+                    {static_cast<std::int16_t>(row.index), 0, chance, chance, chance});
             }
         }
         terrain_allocation = allocation.data();

@@ -12,12 +12,17 @@ namespace {
 // because the same numbers name the actions of terrain changes.
 TEST(TerrainFlags, NumbersFollowTheKeywordLists)
 {
-    struct named { int flag; const char* keyword; };
+    struct named {
+        int flag;
+        const char* keyword;
+    };
+    // clang-format off
     const named cases[] = {
         {TF_LOS, "LOS"},         {TF_TUNNEL, "TUNNEL"},       {TF_HIT_TRAP, "HIT_TRAP"},
         {TF_BRIDGE, "BRIDGE"},   {TF_HURT_FIRE, "HURT_FIRE"}, {TF_KILL_MOVE, "KILL_MOVE"},
         {TF_PICK_TRAP, "PICK_TRAP"}, {TF_NEED_TREE, "NEED_TREE"}, {TF_SPREAD, "SPREAD"},
     };
+    // clang-format on
     for (const named& c : cases) {
         EXPECT_STREQ(terrain_flag_keywords[c.flag / 32][c.flag % 32], c.keyword) << c.flag;
     }

@@ -27,13 +27,13 @@ constexpr int LOCKED_DOOR = 33;
 constexpr int SECRET_TRAP_DOOR = 34;  // trapped, so only with variant_new_feats
 constexpr int STUCK_DOOR = 35;        // neither trapped, opening nor secret
 constexpr int TRAP_DOOR = 36;
-constexpr int CHEST_MARKER = 40;      // ALLOC and CHEST: stands for a chest trap
-constexpr int ITEM_CHEST_TRAP = 41;   // same treasure as the marker
+constexpr int CHEST_MARKER = 40;     // ALLOC and CHEST: stands for a chest trap
+constexpr int ITEM_CHEST_TRAP = 41;  // same treasure as the marker
 constexpr int GOLD_CHEST_TRAP = 42;
 constexpr int CHEST = 43;
-constexpr int DOOR_MARKER = 47;       // some other door placeholder
-constexpr int HIGH_TRAP = 70;         // basic only with variant_new_feats
-constexpr int FURNITURE = 80;         // ALLOC, not a chest
+constexpr int DOOR_MARKER = 47;  // some other door placeholder
+constexpr int HIGH_TRAP = 70;    // basic only with variant_new_feats
+constexpr int FURNITURE = 80;    // ALLOC, not a chest
 
 class TerrainPlacement : public ::testing::Test {
 protected:
@@ -59,8 +59,8 @@ protected:
         w.make_terrain(SECRET_TRAP_DOOR, {TF_DOOR, TF_OPEN, TF_TRAP, TF_SECRET}, 0, 1);
         w.make_terrain(STUCK_DOOR, {TF_DOOR}, 0, 1);
         w.make_terrain(TRAP_DOOR, {TF_DOOR, TF_TRAP}, 0, 1);
-        w.make_terrain(CHEST_MARKER, {TF_TRAP, TF_ALLOC, TF_CHEST, TF_HAS_ITEM, TF_DROP_1D2,
-                                      TF_PLACE, TF_DROP});
+        w.make_terrain(CHEST_MARKER,
+                       {TF_TRAP, TF_ALLOC, TF_CHEST, TF_HAS_ITEM, TF_DROP_1D2, TF_PLACE, TF_DROP});
         w.make_terrain(ITEM_CHEST_TRAP, {TF_CHEST, TF_TRAP, TF_HAS_ITEM, TF_DROP_1D2}, 0, 1);
         w.make_terrain(GOLD_CHEST_TRAP, {TF_CHEST, TF_TRAP, TF_HAS_GOLD, TF_DROP_1D2}, 0, 1);
         w.make_terrain(CHEST, {TF_ALLOC, TF_CHEST, TF_HAS_ITEM}, 0, 1);
@@ -97,9 +97,18 @@ protected:
 };
 
 // Two rows that a hook lets through: one shallow, one deeper.
-bool shallow_or_deep(int t) { return t == PLAIN_TRAP || t == DEEP_RED_TRAP; }
-bool nothing(int) { return false; }
-bool stairs_only(int t) { return t == TERRAIN_UP_STAIRCASE || t == TERRAIN_DOWN_STAIRCASE; }
+bool shallow_or_deep(int t)
+{
+    return t == PLAIN_TRAP || t == DEEP_RED_TRAP;
+}
+bool nothing(int)
+{
+    return false;
+}
+bool stairs_only(int t)
+{
+    return t == TERRAIN_UP_STAIRCASE || t == TERRAIN_DOWN_STAIRCASE;
+}
 
 TEST_F(TerrainPlacement, PickLeansDeeperByRedraws)
 {
@@ -172,11 +181,23 @@ TEST_F(TerrainPlacement, TrapChoiceFollowsThePlaceholderAndTheItemBelow)
     } cases[] = {
         {"an arrow under the marker", TERRAIN_TRAP_MARKER, 17, 0, false, {ARROW_TRAP}},
         {"a class of colour 4", TERRAIN_TRAP_MARKER, 22, 0, false, {RED_TRAP, DEEP_RED_TRAP}},
-        {"nothing under it: a basic trap", TERRAIN_TRAP_MARKER, 0, 0, false,
+        {"nothing under it: a basic trap",
+         TERRAIN_TRAP_MARKER,
+         0,
+         0,
+         false,
          {PLAIN_TRAP, ARROW_TRAP, RED_TRAP, DEEP_RED_TRAP}},
-        {"basic traps above 63 with new terrain", TERRAIN_TRAP_MARKER, 0, 0, true,
+        {"basic traps above 63 with new terrain",
+         TERRAIN_TRAP_MARKER,
+         0,
+         0,
+         true,
          {PLAIN_TRAP, ARROW_TRAP, RED_TRAP, DEEP_RED_TRAP, HIGH_TRAP}},
-        {"no ALLOC: the placeholder's own colour", COLOURED_MARKER, 17, 0, false,
+        {"no ALLOC: the placeholder's own colour",
+         COLOURED_MARKER,
+         17,
+         0,
+         false,
          {RED_TRAP, DEEP_RED_TRAP}},
         {"a chest trap with the same treasure", CHEST_MARKER, 0, 0, false, {ITEM_CHEST_TRAP}},
         {"not a trap: untouched", W_FLOOR, 17, 0, false, {W_FLOOR}},
@@ -191,11 +212,13 @@ TEST_F(TerrainPlacement, TrapChoiceFollowsThePlaceholderAndTheItemBelow)
 
 TEST_F(TerrainPlacement, TrapColourOfEachItemClass)
 {
+    // clang-format off
     struct colour_case { int tval, sval, colour; } cases[] = {
         {16, 0, 12}, {19, 0, 12}, {20, 0, 10}, {21, 0, 4}, {23, 0, 4}, {38, 0, 9},
         {55, 0, 14}, {66, 0, 14}, {65, 0, 11}, {70, 0, 13}, {75, 0, 6}, {77, 0, 7},
         {80, 31, 5}, {80, 32, 10}, {93, 0, 3}, {1, 0, 10},
     };
+    // clang-format on
     for (const colour_case& c : cases)
         EXPECT_EQ(trap_colour_of_item(c.tval, c.sval), c.colour) << c.tval << "/" << c.sval;
 }

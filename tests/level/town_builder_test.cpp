@@ -53,7 +53,8 @@ protected:
     {
         allocate_level_grids();
         player.dungeon = static_cast<std::uint16_t>(location);
-        player.depth = static_cast<std::int16_t>(depth < 0 ? get_dungeon_top_depth(location) : depth);
+        player.depth =
+            static_cast<std::int16_t>(depth < 0 ? get_dungeon_top_depth(location) : depth);
         build_town_level();
     }
     std::vector<std::int16_t> terrain_snapshot()
@@ -97,7 +98,8 @@ TEST_F(TownBuilder, TheSeedAloneDecidesTheLayout)
         EXPECT_EQ(random_state.quick_mode, 0);
         EXPECT_EQ(random_state.additive_index, before.additive_index);
         EXPECT_EQ(std::memcmp(random_state.additive_table, before.additive_table,
-                              sizeof before.additive_table), 0);
+                              sizeof before.additive_table),
+                  0);
 
         town_seed += 1;
         build(location);
@@ -124,7 +126,8 @@ TEST_F(TownBuilder, EveryShopHasOneEntranceOnItsBuildingAndThePlayerStandsOnTheS
                         if (grid_terrain[y][x] != shop) continue;
                         int walls = 0;
                         for (int d = 0; d < 4; d++) {
-                            walls += grid_terrain[y + neighbour_dy[d]][x + neighbour_dx[d]] == SHOP_WALL;
+                            walls +=
+                                grid_terrain[y + neighbour_dy[d]][x + neighbour_dx[d]] == SHOP_WALL;
                         }
                         EXPECT_GE(walls, 2) << "entrance of " << shop << " is not on its building";
                     }

@@ -18,7 +18,7 @@
 namespace {
 
 // Fixture terrains beyond the fixed roles.
-constexpr int WATER = 100;        // LAKE, edged by SHORE
+constexpr int WATER = 100;  // LAKE, edged by SHORE
 constexpr int SHORE = 101;
 constexpr int STREAM = 102;       // RIVER
 constexpr int LAVA_WALL = 103;    // RIVER and WALL
@@ -45,7 +45,8 @@ protected:
         w.make_terrain(TERRAIN_INNER_PERMANENT, {TF_WALL, TF_PERMANENT});
         w.make_terrain(TERRAIN_RUBBLE, {TF_TUNNEL});
         w.make_terrain(VEIN, {TF_WALL, TF_TUNNEL});
-        for (int rock : {W_GRANITE, ROCK_57, TERRAIN_MINERAL_A, TERRAIN_MINERAL_B, TERRAIN_RUBBLE, VEIN})
+        for (int rock :
+             {W_GRANITE, ROCK_57, TERRAIN_MINERAL_A, TERRAIN_MINERAL_B, TERRAIN_RUBBLE, VEIN})
             add_change(rock, TF_TUNNEL, W_FLOOR);
         // Doors that junctions and piercings may get.
         w.make_terrain(TERRAIN_OPEN_DOOR, {TF_DOOR, TF_MOVE, TF_LOS});
@@ -111,7 +112,8 @@ protected:
             for (int i = 0; i < 4; i++) {
                 int ny = y + neighbour_dy[i];
                 int nx = x + neighbour_dx[i];
-                if (!is_level_grid(ny, nx) || seen[ny * LEVEL_WIDTH + nx] || is_rock(grid_terrain[ny][nx]))
+                if (!is_level_grid(ny, nx) || seen[ny * LEVEL_WIDTH + nx] ||
+                    is_rock(grid_terrain[ny][nx]))
                     continue;
                 seen[ny * LEVEL_WIDTH + nx] = true;
                 open.push({ny, nx});
@@ -157,13 +159,16 @@ TEST_F(TunnelsLakesVeins, TunnelJoinsRoomsThroughPiercedWallsAndAvoidsSolidRock)
         EXPECT_NE(grid_terrain[py][px], TERRAIN_OUTER_WALL);
         // The rest of the wall beside the opening can no longer be pierced.
         for (int y = py - 1; y <= py + 1; y++)
-            for (int x = px - 1; x <= px + 1; x++) EXPECT_NE(grid_terrain[y][x], TERRAIN_OUTER_WALL);
+            for (int x = px - 1; x <= px + 1; x++)
+                EXPECT_NE(grid_terrain[y][x], TERRAIN_OUTER_WALL);
     }
     for (int y = 5; y <= 45; y++) EXPECT_EQ(grid_terrain[y][50], TERRAIN_SOLID_WALL) << y;
     EXPECT_EQ(grid_terrain[20][70], TERRAIN_INNER_PERMANENT);
     // Every rock grid it crossed was noted and dug.
     for (int i = 0; i < generation_work.tunnel_count; i++)
-        EXPECT_EQ(grid_terrain[generation_work.tunnel_grids[i].y][generation_work.tunnel_grids[i].x], W_FLOOR);
+        EXPECT_EQ(
+            grid_terrain[generation_work.tunnel_grids[i].y][generation_work.tunnel_grids[i].x],
+            W_FLOOR);
 }
 
 TEST_F(TunnelsLakesVeins, OuterWallIsNotPiercedWhereWallLiesBehind)
@@ -210,7 +215,8 @@ TEST_F(TunnelsLakesVeins, EachReturnFromRockToOpenGroundIsADoorSpot)
     world.fill_rect(30, 16, 30, 17, W_FLOOR);
     dig_tunnel_between(30, 10, 30, 19);
     std::set<int> spots;
-    for (int i = 0; i < generation_work.door_spot_count; i++) spots.insert(generation_work.door_spots[i].x);
+    for (int i = 0; i < generation_work.door_spot_count; i++)
+        spots.insert(generation_work.door_spots[i].x);
     EXPECT_EQ(spots, (std::set<int>{13, 16}));
 }
 
@@ -228,10 +234,12 @@ TEST_F(TunnelsLakesVeins, JunctionDoorsOnlyBetweenTwoWalls)
     }
     EXPECT_NEAR(doors, 900, 40);
 
+    // clang-format off
     struct spot { const char* name; int y, x; } refused[] = {
         {"an open crossing", 40, 40}, {"inside a room", 50, 50}, {"rock", 20, 20},
         {"the border", 0, 30}, {"off the level", -1, 30},
     };
+    // clang-format on
     world.fill_rect(39, 39, 41, 41, W_FLOOR);
     world.fill_rect(50, 49, 50, 51, W_FLOOR);
     grid_info[50][50] |= GRID_IN_ROOM;
@@ -256,12 +264,16 @@ TEST_F(TunnelsLakesVeins, VeinsReplaceOnlyRockAndBuryTreasureAsNumberPlusFour)
     for (int y = 1; y <= 64; y++) {
         for (int x = 1; x <= 196; x++) {
             int pick = (y * 7 + x) % 6;
-            grid_terrain[y][x] = static_cast<std::int16_t>(
-                pick == 0 ? W_FLOOR : pick == 1 ? ROCK_57 : pick == 2 ? TERRAIN_OUTER_WALL
-                : pick == 3 ? TERRAIN_SOLID_WALL : pick == 4 ? TERRAIN_INNER_PERMANENT : W_GRANITE);
+            grid_terrain[y][x] = static_cast<std::int16_t>(pick == 0   ? W_FLOOR
+                                                           : pick == 1 ? ROCK_57
+                                                           : pick == 2 ? TERRAIN_OUTER_WALL
+                                                           : pick == 3 ? TERRAIN_SOLID_WALL
+                                                           : pick == 4 ? TERRAIN_INNER_PERMANENT
+                                                                       : W_GRANITE);
         }
     }
-    std::vector<std::int16_t> before(&grid_terrain[0][0], &grid_terrain[0][0] + LEVEL_HEIGHT * LEVEL_WIDTH);
+    std::vector<std::int16_t> before(&grid_terrain[0][0],
+                                     &grid_terrain[0][0] + LEVEL_HEIGHT * LEVEL_WIDTH);
     lay_mineral_vein(TERRAIN_MINERAL_A, 3);
     lay_mineral_vein(VEIN, 0);
     int plain = 0;
@@ -277,7 +289,8 @@ TEST_F(TunnelsLakesVeins, VeinsReplaceOnlyRockAndBuryTreasureAsNumberPlusFour)
             plain += now == TERRAIN_MINERAL_A;
             treasure += now == TERRAIN_MINERAL_A + VEIN_TREASURE_OFFSET;
             vein += now == VEIN;
-            EXPECT_TRUE(now == TERRAIN_MINERAL_A || now == TERRAIN_MINERAL_A + 4 || now == VEIN) << now;
+            EXPECT_TRUE(now == TERRAIN_MINERAL_A || now == TERRAIN_MINERAL_A + 4 || now == VEIN)
+                << now;
         }
     }
     EXPECT_GT(plain, 0);
@@ -304,15 +317,18 @@ TEST_F(TunnelsLakesVeins, WreckingRuinsEnclosedGroundButSparesOpenSkyArtifactsAn
     std::vector<std::pair<int, int>> kept;
     for (int y = 4; y <= 60; y += 8) {
         for (int x = 4; x <= 192; x += 8) {
-            if ((x / 8) % 2) grid_terrain[y][x] = TERRAIN_INNER_PERMANENT;
-            else item_list[world.drop_item(y, x, 17)].name1 = 1;
+            if ((x / 8) % 2)
+                grid_terrain[y][x] = TERRAIN_INNER_PERMANENT;
+            else
+                item_list[world.drop_item(y, x, 17)].name1 = 1;
             monster creature{};
             creature.race = 1;
             install_monster_record(y, x, creature);
             kept.push_back({y, x});
         }
     }
-    std::vector<std::int16_t> before(&grid_terrain[0][0], &grid_terrain[0][0] + LEVEL_HEIGHT * LEVEL_WIDTH);
+    std::vector<std::int16_t> before(&grid_terrain[0][0],
+                                     &grid_terrain[0][0] + LEVEL_HEIGHT * LEVEL_WIDTH);
     wreck_level_area();
 
     int ruined = 0;
@@ -326,14 +342,17 @@ TEST_F(TunnelsLakesVeins, WreckingRuinsEnclosedGroundButSparesOpenSkyArtifactsAn
             if (was == W_FLOOR && info != (GRID_IN_ROOM | GRID_GLOWING)) {
                 ruined++;
                 EXPECT_EQ(info, 0);
-                EXPECT_TRUE(now == W_GRANITE || now == TERRAIN_MINERAL_A || now == TERRAIN_MINERAL_B ||
-                            now == TERRAIN_RUBBLE || now == W_FLOOR) << now;
+                EXPECT_TRUE(now == W_GRANITE || now == TERRAIN_MINERAL_A ||
+                            now == TERRAIN_MINERAL_B || now == TERRAIN_RUBBLE || now == W_FLOOR)
+                    << now;
             } else if (was == W_FLOOR) {
                 EXPECT_EQ(now, W_FLOOR);
             } else if (was == OPEN_GROUND || was == GRASS) {
                 EXPECT_EQ(info, GRID_IN_ROOM | GRID_GLOWING);
-                if (was == GRASS) EXPECT_TRUE(now == GRASS || now == BURNT || now == TERRAIN_RUBBLE) << now;
-                else EXPECT_TRUE(now == OPEN_GROUND || now == TERRAIN_RUBBLE) << now;
+                if (was == GRASS)
+                    EXPECT_TRUE(now == GRASS || now == BURNT || now == TERRAIN_RUBBLE) << now;
+                else
+                    EXPECT_TRUE(now == OPEN_GROUND || now == TERRAIN_RUBBLE) << now;
                 burnt += now == BURNT;
             }
         }

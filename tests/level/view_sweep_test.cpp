@@ -92,10 +92,7 @@ void check_view_list(bool full)
 
 class ViewSweep : public ::testing::TestWithParam<sweep_case> {
 protected:
-    void TearDown() override
-    {
-        double_tile = big_tile = false;
-    }
+    void TearDown() override { double_tile = big_tile = false; }
 };
 
 TEST_P(ViewSweep, FromEveryGridOfARandomLevel)

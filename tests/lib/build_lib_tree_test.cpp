@@ -43,7 +43,8 @@ TEST_F(BuildLibTree, ConvertsTextCopiesTheRestAndKeepsEmptyDirectories)
     std::ifstream text(root / "out" / "news.txt", std::ios::binary);
     std::string converted((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     EXPECT_EQ(converted, "\x95\x5C\n");
-    EXPECT_EQ(fs::file_size(root / "out" / "tile.bmp"), 3u) << "binary files are copied as they are";
+    EXPECT_EQ(fs::file_size(root / "out" / "tile.bmp"), 3u)
+        << "binary files are copied as they are";
     EXPECT_TRUE(fs::is_directory(root / "out" / "save"));
     EXPECT_TRUE(fs::is_empty(root / "out" / "save"));
 }

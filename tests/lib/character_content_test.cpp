@@ -237,6 +237,7 @@ TEST_F(CharacterContent, HistoryChartsAlwaysYieldALineAndFitTheHistory)
 // savefiles are given (2: HAFTED, 4: BOW).
 TEST_F(CharacterContent, StylesOfferEverySpecialtyAndOnlyBenefitsThatCanApply)
 {
+    // clang-format off
     const std::map<int, std::vector<const char*>> specialties = {
         {0, {"UNARMED", "ONE-HANDED", "TWO-HANDED", "WEAPON&SHIELD", "TWO-WEAPON", "HAFTED",
              "SWORD", "POLEARM", "THROWN", "BOW", "RING", "SLAY_ORC", "SLAY_TROLL",
@@ -253,6 +254,7 @@ TEST_F(CharacterContent, StylesOfferEverySpecialtyAndOnlyBenefitsThatCanApply)
         {8, {"UNARMED", "PRAYER_BOOK"}},
         {9, {"UNARMED", "THROWN", "INSTRUMENT", "SONG_BOOK"}},
     };
+    // clang-format on
     auto bit = [](const char* name) {
         const int position = find_named_entry(weapon_style_keywords, weapon_style_count, name);
         EXPECT_GE(position, 0) << name;
@@ -264,16 +266,15 @@ TEST_F(CharacterContent, StylesOfferEverySpecialtyAndOnlyBenefitsThatCanApply)
     // Bits the equipment can set, those the melee and missile masks add, and
     // the device styles the ID benefit reads.
     std::uint32_t equipment = 0, fighting = 0, devices = 0;
-    for (const char* s : {"NONE", "UNARMED", "ONE-HANDED", "TWO-HANDED", "WEAPON&SHIELD",
-                          "TWO-WEAPON", "HAFTED", "SWORD", "POLEARM", "THROWN", "SLING", "BOW",
-                          "XBOW", "INSTRUMENT"})
+    for (const char* s :
+         {"NONE", "UNARMED", "ONE-HANDED", "TWO-HANDED", "WEAPON&SHIELD", "TWO-WEAPON", "HAFTED",
+          "SWORD", "POLEARM", "THROWN", "SLING", "BOW", "XBOW", "INSTRUMENT"})
         equipment |= bit(s);
     fighting = equipment | bit("BACKSTAB");
     for (const char* s : {"SLAY_ORC", "SLAY_TROLL", "SLAY_GIANT", "SLAY_DRAGON", "SLAY_EVIL",
                           "SLAY_UNDEAD", "SLAY_ANIMAL", "SLAY_DEMON"})
         fighting |= bit(s);
-    for (const char* s : {"POTION", "SCROLL", "AMULET", "RING", "WAND", "STAFF"})
-        devices |= bit(s);
+    for (const char* s : {"POTION", "SCROLL", "AMULET", "RING", "WAND", "STAFF"}) devices |= bit(s);
     const std::uint32_t books = bit("MAGIC_BOOK") | bit("PRAYER_BOOK") | bit("SONG_BOOK");
 
     const parsed_data_file& styles = load(style_file);
@@ -295,7 +296,8 @@ TEST_F(CharacterContent, StylesOfferEverySpecialtyAndOnlyBenefitsThatCanApply)
             EXPECT_NE(i, 0) << "level-up learning starts at the second record";
             EXPECT_TRUE(mask & devices);
         } else if (style.benefit == benefit("POWER") || style.benefit == benefit("HOLD_SONG")) {
-            EXPECT_TRUE(mask == 0 || mask == bit("INSTRUMENT")) << "book styles are no equipment bits";
+            EXPECT_TRUE(mask == 0 || mask == bit("INSTRUMENT"))
+                << "book styles are no equipment bits";
         } else if (style.benefit != benefit("NONE")) {
             EXPECT_TRUE(mask == 0 || (mask & equipment)) << "only equipment bits reach it";
         }
@@ -311,9 +313,11 @@ TEST_F(CharacterContent, StylesOfferEverySpecialtyAndOnlyBenefitsThatCanApply)
     }
     EXPECT_TRUE(offered[2] & bit("HAFTED"));
     EXPECT_TRUE(offered[4] & bit("BOW"));
+    // clang-format off
     const std::pair<const char*, int> book_styles[] = {
         {"MAGIC_BOOK", tval_magic_book}, {"PRAYER_BOOK", tval_prayer_book},
         {"SONG_BOOK", tval_song_book}};
+    // clang-format on
     for (const auto& [cls, mask] : offered) {
         for (const auto& [name, tval] : book_styles) {
             if (!(mask & bit(name))) continue;
@@ -351,8 +355,8 @@ TEST_F(CharacterContent, SpellsNameRealItemsClassesAndActions)
                 EXPECT_TRUE(carrier.place >= 1 && carrier.place <= 26);
                 const bool free_place =
                     places[std::make_pair(carrier.tval, carrier.sval)].insert(carrier.place).second;
-                EXPECT_TRUE(free_place) << "two spells at one menu letter of "
-                                        << int(carrier.tval) << "/" << int(carrier.sval);
+                EXPECT_TRUE(free_place) << "two spells at one menu letter of " << int(carrier.tval)
+                                        << "/" << int(carrier.sval);
             }
             if (carrier.tval == tval_rune_stone) {
                 EXPECT_TRUE(carrier.sval >= 1 && carrier.sval < runes.header.record_count);
@@ -387,7 +391,8 @@ TEST_F(CharacterContent, SpellsNameRealItemsClassesAndActions)
         }
         if (act == action("ENCHANT_TVAL") || act == action("IDENT_TVAL")) {
             bool any = false;
-            for (const auto& [pair, kind] : kinds().by_pair) any |= pair.first == spell.action_value;
+            for (const auto& [pair, kind] : kinds().by_pair)
+                any |= pair.first == spell.action_value;
             EXPECT_TRUE(any) << "no kind of tval " << spell.action_value;
         }
     });
@@ -401,10 +406,9 @@ TEST_F(CharacterContent, EveryUsableKindCarriesAPower)
             if (carrier.tval != 0) carried.insert({carrier.tval, carrier.sval});
         }
     });
-    const std::set<int> used_up = {tval_staff,       tval_wand,        tval_rod,
-                                   tval_scroll,      tval_potion,      tval_food,
-                                   tval_magic_book,  tval_prayer_book, tval_song_book,
-                                   tval_rune_stone};
+    const std::set<int> used_up = {
+        tval_staff, tval_wand,       tval_rod,         tval_scroll,    tval_potion,
+        tval_food,  tval_magic_book, tval_prayer_book, tval_song_book, tval_rune_stone};
     const int activate = flag_bit(object_flag_keywords[2], "ACTIVATE");
     for (const auto& [pair, kind] : kinds().by_pair) {
         if (!used_up.count(pair.first) && !(kind->flags3 & (1u << activate))) continue;
@@ -426,8 +430,8 @@ TEST_F(CharacterContent, EveryCasterHasSpellsFromItsFirstLevelOnInItsOwnBooks)
             for (const spell_carrier& carrier : spell.carriers) {
                 in_own_book |= carrier.tval == cls.book_tval;
             }
-            EXPECT_TRUE(in_own_book) << file.name(spell.name) << " for class "
-                                     << int(caster.class_) << " lies in no book it reads";
+            EXPECT_TRUE(in_own_book) << file.name(spell.name) << " for class " << int(caster.class_)
+                                     << " lies in no book it reads";
         }
     });
     for (int c = 0; c < classes.header.record_count; c++) {
@@ -568,8 +572,8 @@ TEST_F(CharacterContent, PriceTableHasARowForEveryShopkeeperRace)
     ASSERT_EQ(prices.header.record_count, lim->player_race_count * lim->player_race_count);
     for (int i = 0; i < prices.header.record_count; i++) {
         const std::uint8_t value = static_cast<const std::uint8_t*>(prices.header.records)[i];
-        EXPECT_GE(value, 80) << "shopkeeper race " << i / lim->player_race_count
-                             << ", player race " << i % lim->player_race_count;
+        EXPECT_GE(value, 80) << "shopkeeper race " << i / lim->player_race_count << ", player race "
+                             << i % lim->player_race_count;
     }
 }
 

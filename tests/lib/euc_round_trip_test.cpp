@@ -22,12 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// clang-format off
 const data_file_descriptor* const every_data_file[] = {
     &limits_file,  &room_file,    &terrain_file, &object_file,  &artifact_file,
     &ego_item_file, &flavor_file, &monster_file, &vault_file,   &p_hist_file,
     &p_race_file,  &p_class_file, &style_file,   &spell_file,   &rune_file,
     &dungeon_file, &store_file,   &shop_own_file, &cost_adj_file,
 };
+// clang-format on
 
 std::string bytes(const void* memory, std::size_t size)
 {
@@ -53,7 +55,8 @@ TEST(EucJpRoundTrip, EveryShippedFileLoadsAlikeInEitherEncoding)
             install_test_limits(limits->record<limits_def>(0));
         const std::string source = shipped_edit_dir + file->file_name + ".txt";
         const std::string converted = (dir / (std::string(file->file_name) + ".txt")).string();
-        const std::string command = "iconv -f CP932 -t EUC-JP '" + source + "' > '" + converted + "'";
+        const std::string command =
+            "iconv -f CP932 -t EUC-JP '" + source + "' > '" + converted + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
 
         auto sjis = parse_data_file_at(*file, source);

@@ -32,7 +32,7 @@ namespace {
 const std::string built_lib = std::string(TEST_BINARY_DIR) + "/lib/";
 
 constexpr std::size_t screen_columns = 80;
-constexpr std::size_t help_page_lines = 20;   // 24 rows less the two top and two bottom ones
+constexpr std::size_t help_page_lines = 20;  // 24 rows less the two top and two bottom ones
 constexpr std::size_t menu_entry_bytes = 31;
 constexpr std::size_t start_screen_rows = 23;  // the bottom row carries the loading notes
 constexpr int sound_files_per_event = 8;
@@ -49,7 +49,8 @@ std::vector<std::string> read_built_lines(const std::string& relative)
     if (!stream) return lines;
     char buffer[1024];
     int result;
-    while ((result = read_text_line(stream, buffer, sizeof buffer)) == TEXT_LINE_READ) lines.emplace_back(buffer);
+    while ((result = read_text_line(stream, buffer, sizeof buffer)) == TEXT_LINE_READ)
+        lines.emplace_back(buffer);
     EXPECT_EQ(result, TEXT_LINE_END) << path << " stops after line " << lines.size();
     close_stream(stream);
     return lines;
@@ -71,7 +72,8 @@ const std::string dispatch_commands =
 // control prefixes, the reserved and discarded codes, and back-quote (escape).
 bool is_prefix_key(int key)
 {
-    return key == '0' || key == '\\' || key == '^' || key == 29 || key == 30 || key == 31 || key == '`';
+    return key == '0' || key == '\\' || key == '^' || key == 29 || key == 30 || key == 31 ||
+           key == '`';
 }
 
 // The command a typed key gives in a key set: the first byte of its action,
@@ -109,7 +111,8 @@ const scan_key keypad_keys[] = {
     {"47", 7}, {"48", 8}, {"49", 9}, {"4B", 4}, {"4C", 5}, {"4D", 6},
     {"4F", 1}, {"50", 2}, {"51", 3}, {"52", 0}, {"53", 0},
 };
-const char* const function_keys[] = {"3B", "3C", "3D", "3E", "3F", "40", "41", "42", "43", "44", "57", "58"};
+const char* const function_keys[] = {"3B", "3C", "3D", "3E", "3F", "40",
+                                     "41", "42", "43", "44", "57", "58"};
 const char* const modifier_forms[] = {"", "S", "C", "A"};
 
 class PreferenceFiles : public ::testing::Test {
@@ -180,10 +183,13 @@ TEST_F(PreferenceFiles, ColourTableHoldsSixteenDistinctColours)
     for (int n = 0; n < 16; n++) {
         const colour_table_entry& c = colour_table[n];
         EXPECT_LT(c.palette_index, 16) << "colour " << n;
-        EXPECT_TRUE(seen.insert({c.red, c.green, c.blue}).second) << "colour " << n << " repeats another";
+        EXPECT_TRUE(seen.insert({c.red, c.green, c.blue}).second)
+            << "colour " << n << " repeats another";
     }
-    EXPECT_EQ(colour_table[0].red + colour_table[0].green + colour_table[0].blue, 0) << "colour 0 is dark";
-    EXPECT_EQ(colour_table[1].red + colour_table[1].green + colour_table[1].blue, 3 * 255) << "colour 1 is white";
+    EXPECT_EQ(colour_table[0].red + colour_table[0].green + colour_table[0].blue, 0)
+        << "colour 0 is dark";
+    EXPECT_EQ(colour_table[1].red + colour_table[1].green + colour_table[1].blue, 3 * 255)
+        << "colour 1 is white";
 }
 
 TEST_F(PreferenceFiles, DigitsWalkInBothKeySets)
@@ -209,7 +215,8 @@ TEST_F(PreferenceFiles, EveryCommandIsReachableInBothKeySets)
                 const char keys[2] = {static_cast<char>(key), 0};
                 reached = !is_prefix_key(key) && command_of_keys(key_set, keys) == command;
             }
-            EXPECT_TRUE(reached) << "set " << key_set << ": no key gives command 0x" << std::hex << int(command);
+            EXPECT_TRUE(reached) << "set " << key_set << ": no key gives command 0x" << std::hex
+                                 << int(command);
         }
     }
 }
@@ -221,7 +228,8 @@ TEST_F(PreferenceFiles, RoguelikeMovementKeysCarryTheirDirection)
         char key;
         int direction;
     };
-    const movement walks[] = {{'h', 4}, {'j', 2}, {'k', 8}, {'l', 6}, {'y', 7}, {'u', 9}, {'b', 1}, {'n', 3}};
+    const movement walks[] = {{'h', 4}, {'j', 2}, {'k', 8}, {'l', 6},
+                              {'y', 7}, {'u', 9}, {'b', 1}, {'n', 3}};
     for (const movement& m : walks) {
         SCOPED_TRACE(std::string("key ") + m.key);
         EXPECT_EQ(command_of_keys(KEY_SET_ROGUELIKE, std::string(1, m.key).c_str()), ';');
@@ -260,7 +268,8 @@ TEST_F(PreferenceFiles, StoreKeysKeepTheirMeaning)
     read_start_up_prefs();
     for (int key_set : {KEY_SET_ORIGINAL, KEY_SET_ROGUELIKE})
         for (char key : std::string("psgdm \x1B"))
-            EXPECT_EQ(get_keymap_action(key_set, key), nullptr) << "set " << key_set << " key " << int(key);
+            EXPECT_EQ(get_keymap_action(key_set, key), nullptr)
+                << "set " << key_set << " key " << int(key);
     // The store screen tells roguelike players to examine with x.
     EXPECT_STREQ(get_keymap_action(KEY_SET_ROGUELIKE, 'x'), "l");
 }
@@ -346,9 +355,9 @@ TEST_F(PreferenceFiles, TextModeGlyphsColourEveryItemClass)
 // ---------------------------------------------------------------- help
 
 struct help_file {
-    std::vector<std::string> shown;             // ordinary lines
+    std::vector<std::string> shown;  // ordinary lines
     std::set<std::string> anchors;
-    std::map<char, std::string> menu;           // digit -> entry text
+    std::map<char, std::string> menu;  // digit -> entry text
 };
 
 help_file read_help(const std::string& name)
@@ -367,9 +376,9 @@ help_file read_help(const std::string& name)
     return file;
 }
 
-const char* const help_files[] = {"help.hlp",     "general.txt", "cmd_orig.txt", "cmd_rogue.txt",
-                                  "keys.txt",     "birth.txt",   "races.txt",    "classes.txt",
-                                  "styles.txt",   "option.txt",  "world.txt"};
+const char* const help_files[] = {"help.hlp",   "general.txt", "cmd_orig.txt", "cmd_rogue.txt",
+                                  "keys.txt",   "birth.txt",   "races.txt",    "classes.txt",
+                                  "styles.txt", "option.txt",  "world.txt"};
 
 TEST(HelpFiles, EveryLineFitsTheScreenAndTheMenuFitsOnePage)
 {
@@ -459,7 +468,8 @@ protected:
 TEST_F(CreationHelp, SexChoiceAnchorsExist)
 {
     const help_file birth = read_help("birth.txt");
-    for (const char* anchor : {"Female", "Male"}) EXPECT_TRUE(birth.anchors.count(anchor)) << anchor;
+    for (const char* anchor : {"Female", "Male"})
+        EXPECT_TRUE(birth.anchors.count(anchor)) << anchor;
 }
 
 // Every named record of a race or class file has an anchor by its name.
@@ -493,10 +503,12 @@ TEST_F(CreationHelp, EveryOfferedStyleAndBookHasItsAnchor)
     const help_file help = read_help("styles.txt");
     // Style 0 is always listed; the others when some entry grants their bit.
     std::uint32_t offered = 1;
-    for (int i = 0; i < styles.header.record_count; i++) offered |= styles.record<style_def>(i).styles;
+    for (int i = 0; i < styles.header.record_count; i++)
+        offered |= styles.record<style_def>(i).styles;
     for (int style = 0; style < weapon_style_count; style++)
         if (offered & (1u << style)) {
-            EXPECT_TRUE(help.anchors.count(weapon_style_keywords[style])) << weapon_style_keywords[style];
+            EXPECT_TRUE(help.anchors.count(weapon_style_keywords[style]))
+                << weapon_style_keywords[style];
         }
 
     // The spell-book choice of the book styles uses the same help file.
@@ -508,7 +520,8 @@ TEST_F(CreationHelp, EveryOfferedStyleAndBookHasItsAnchor)
         if (kind.name == 0 || kind.tval < 90 || kind.tval > 92) continue;
         books++;
         EXPECT_TRUE(help.anchors.count(kinds.name(kind.name))) << kinds.name(kind.name);
-        EXPECT_TRUE(help.anchors.count(kinds.name(kind.display_name))) << kinds.name(kind.display_name);
+        EXPECT_TRUE(help.anchors.count(kinds.name(kind.display_name)))
+            << kinds.name(kind.display_name);
     }
     EXPECT_GT(books, 0);
 }
@@ -552,7 +565,8 @@ TEST(SoundConfig, EverySoundEventNamesItsFiles)
         const std::size_t equals = line.find('=');
         ASSERT_NE(equals, std::string::npos) << line;
         if (in_sound_section) {
-            EXPECT_TRUE(keys.emplace(line.substr(0, equals), line.substr(equals + 1)).second) << line;
+            EXPECT_TRUE(keys.emplace(line.substr(0, equals), line.substr(equals + 1)).second)
+                << line;
         }
     }
     for (int event = 1; event < MESSAGE_TYPE_COUNT; event++) {
@@ -566,14 +580,16 @@ TEST(SoundConfig, EverySoundEventNamesItsFiles)
         while ((start = value.find_first_not_of(" \t", start)) != std::string::npos) {
             const std::size_t end = value.find_first_of(" \t", start);
             const std::string file = value.substr(start, end - start);
-            EXPECT_EQ(file.find('/'), std::string::npos) << "names are relative to the sound directory";
+            EXPECT_EQ(file.find('/'), std::string::npos)
+                << "names are relative to the sound directory";
             files++;
             start = end;
         }
         EXPECT_GE(files, 1);
         EXPECT_LE(files, sound_files_per_event);
     }
-    EXPECT_EQ(keys.size(), static_cast<std::size_t>(MESSAGE_TYPE_COUNT - 1)) << "a key names no event";
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(MESSAGE_TYPE_COUNT - 1))
+        << "a key names no event";
 }
 
 }  // namespace

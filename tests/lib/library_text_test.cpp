@@ -47,7 +47,8 @@ std::string as_read(const std::string& line)
     std::string out;
     for (unsigned char c : line) {
         if (c == '\t') {
-            do out += ' '; while (out.size() % 8 != 0);
+            do out += ' ';
+            while (out.size() % 8 != 0);
         } else if (c >= 0x20 && c != 0x7F) {
             out += static_cast<char>(c);
         }

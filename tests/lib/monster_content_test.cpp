@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // Bit of a keyword in the word it belongs to; word is 0 to 2.
 bool find_keyword(const char* const tables[3][flag_table_size], const char* name, int* word,
                   std::uint32_t* bit)
@@ -127,7 +126,8 @@ protected:
     {
         int lowest = 1000;
         for (int i = 1; i < reserved; i++) {
-            if (drawable_below_surface(i) && accepts(race(i))) lowest = std::min<int>(lowest, race(i).level);
+            if (drawable_below_surface(i) && accepts(race(i)))
+                lowest = std::min<int>(lowest, race(i).level);
         }
         return lowest;
     }
@@ -295,9 +295,8 @@ TEST_F(MonsterContent, EveryDragonPitColourHasItsBreathers)
     };
     for (std::uint32_t colour : colours) {
         // Dragon pits come from depth 30 on and draw for depth + 10.
-        int lowest = lowest_level([colour](const monster_def& r) {
-            return symbol_in(r, "ADd") && r.spells1 == colour;
-        });
+        int lowest = lowest_level(
+            [colour](const monster_def& r) { return symbol_in(r, "ADd") && r.spells1 == colour; });
         EXPECT_LE(lowest, 40) << "breath set " << std::hex << colour;
     }
 }
@@ -310,6 +309,7 @@ struct summon_case {
 
 TEST_F(MonsterContent, EverySummonerCanCallSomethingOfItsKind)
 {
+    // clang-format off
     const summon_case cases[] = {
         {"S_ANIMAL", [](const monster_def& r) { return has_flag(r, "ANIMAL"); }, false},
         {"S_SPIDER", [](const monster_def& r) { return symbol_in(r, "S"); }, false},
@@ -326,6 +326,7 @@ TEST_F(MonsterContent, EverySummonerCanCallSomethingOfItsKind)
          true},
         {"S_UNIQUE", [](const monster_def& r) { return has_flag(r, "UNIQUE"); }, true},
     };
+    // clang-format on
     for (int caster = 1; caster < reserved; caster++) {
         const monster_def& c = race(caster);
         if (c.name == 0) continue;
@@ -359,8 +360,8 @@ TEST_F(MonsterContent, EveryEscortLeaderHasLesserKin)
         if (l.name == 0 || !(has_flag(l, "ESCORT") || has_flag(l, "ESCORTS"))) continue;
         int lowest = 1000;
         for (int i = 1; i < reserved; i++) {
-            if (i != leader && drawable_below_surface(i) && race(i).default_symbol == l.default_symbol &&
-                race(i).level <= l.level)
+            if (i != leader && drawable_below_surface(i) &&
+                race(i).default_symbol == l.default_symbol && race(i).level <= l.level)
                 lowest = std::min<int>(lowest, race(i).level);
         }
         // Escorts are drawn for the depth, which may lie below the leader's level.
@@ -373,9 +374,9 @@ TEST_F(MonsterContent, PowersAndMovementHaveWhatTheyNeed)
     // Innate powers that act through the race's own blows.
     const char* const blow_powers[] = {"SPORE", "GAZE", "WAIL", "SPIT", "SHOOT", "AURA"};
     // Spell keywords that do nothing: a race would waste its turns on them.
-    const char* const idle_spells[] = {"BR_MANA", "BR_FEAR", "XXX6X4", "LASH", "BO_POIS",
-                                       "ADD_MANA", "CURE", "XXX3X6", "TELE_SELF_TO", "XXX5",
-                                       "XXX6X6"};
+    const char* const idle_spells[] = {"BR_MANA",      "BR_FEAR",  "XXX6X4", "LASH",
+                                       "BO_POIS",      "ADD_MANA", "CURE",   "XXX3X6",
+                                       "TELE_SELF_TO", "XXX5",     "XXX6X6"};
     const int shoot = find_named_entry(blow_method_names, blow_method_count, "SHOOT");
     const int aura = find_named_entry(blow_method_names, blow_method_count, "AURA");
     const int last_melee = find_named_entry(blow_method_names, blow_method_count, "MOAN");
@@ -415,10 +416,9 @@ TEST_F(MonsterContent, DropNamesMatchWhatTheDropCodeLooksFor)
 {
     // Mushroom patches drop the mushroom their colour word names, coin
     // heaps the coins of their metal, and only "aby" dragons leave eggs.
-    const char* const mushroom_words[] = {"Spotted ", "Silver ", "Yellow ", "Grey ",
-                                          "Copper ", "Pink ", "Purple ", "Black ",
-                                          "Green ", "Rotting ", "Brown ", "Shrieker ",
-                                          "Magic "};
+    const char* const mushroom_words[] = {"Spotted ", "Silver ",   "Yellow ", "Grey ",  "Copper ",
+                                          "Pink ",    "Purple ",   "Black ",  "Green ", "Rotting ",
+                                          "Brown ",   "Shrieker ", "Magic "};
     for (const char* word : mushroom_words) {
         bool found = false;
         for (int i = 1; i < reserved && !found; i++) {
@@ -430,15 +430,16 @@ TEST_F(MonsterContent, DropNamesMatchWhatTheDropCodeLooksFor)
     }
 
     const char* const metals[] = {" copper ", " silver ", " gold ", " mithril ", " adamantite ",
-                                  "Copper ", "Silver ", "Gold ", "Mithril ", "Adamantite "};
+                                  "Copper ",  "Silver ",  "Gold ",  "Mithril ",  "Adamantite "};
     bool dragon_eggs = false;
     for (int i = 1; i < reserved; i++) {
         const monster_def& r = race(i);
         if (r.name == 0) continue;
         std::string n = name(i);
         if (r.default_symbol == '$' && has_flag(r, "ONLY_GOLD")) {
-            bool metal = std::any_of(std::begin(metals), std::end(metals),
-                                     [&n](const char* m) { return n.find(m) != std::string::npos; });
+            bool metal = std::any_of(std::begin(metals), std::end(metals), [&n](const char* m) {
+                return n.find(m) != std::string::npos;
+            });
             EXPECT_TRUE(metal) << label(i) << " drops coins of no named metal";
         }
         if (has_flag(r, "DRAGON") && n.find("aby") != std::string::npos &&

@@ -155,6 +155,7 @@ TEST_F(ObjectContent, RecordZeroOfEachFileIsTheNoneRecord)
 
 TEST_F(ObjectContent, KindsTheCodeNamesExist)
 {
+    // clang-format off
     const std::vector<std::pair<int, int>> fixed = {
         {1, 1},   {1, 2},   {1, 3},   {1, 4},             // bones by body part
         {2, 1},   {2, 2},   {2, 3},   {2, 4},             // empty bottle; sealed monsters
@@ -168,6 +169,7 @@ TEST_F(ObjectContent, KindsTheCodeNamesExist)
         {90, 1},  {91, 1},  {92, 1},                      // first book of each school
         {100, 10},                                        // conjured gold
     };
+    // clang-format on
     for (const auto& [tval, sval] : fixed) {
         EXPECT_NE(find_kind(tval, sval), 0) << tval << "/" << sval;
     }
@@ -316,8 +318,8 @@ TEST_F(ObjectContent, SubKindsFollowTheirClassRules)
 TEST_F(ObjectContent, NamesTheCodeMatchesStandOnBothLines)
 {
     // Potions and mushrooms of these names get their own name templates.
-    const std::set<std::string> matched = {"水", "塩水", "酒", "毒", "リンゴジュース",
-                                           "スライムモルドジュース"};
+    const std::set<std::string> matched = {"水", "塩水",           "酒",
+                                           "毒", "リンゴジュース", "スライムモルドジュース"};
     int found = 0;
     for (int i = 1; i < kind_count(); i++) {
         const object_def& k = kind(i);
@@ -479,9 +481,9 @@ TEST_F(ObjectContent, EgoItemsFitTheirRules)
         EXPECT_EQ(ego(i).cost, 0) << i;
         EXPECT_EQ(ego(i).rarity, 0) << i;
     }
-    const flag_words pval_flags = flags_named({"STR", "INT", "WIS", "DEX", "CON", "CHR",
-                                               "STEALTH", "SEARCH", "INFRA", "TUNNEL",
-                                               "SPEED", "BLOWS", "SHOTS", "MIGHT"});
+    const flag_words pval_flags =
+        flags_named({"STR", "INT", "WIS", "DEX", "CON", "CHR", "STEALTH", "SEARCH", "INFRA",
+                     "TUNNEL", "SPEED", "BLOWS", "SHOTS", "MIGHT"});
     const flag_words curse = flags_named({"LIGHT_CURSE"});
     int cursed = 0;
     for (int i = 1; i < egos->header.record_count; i++) {

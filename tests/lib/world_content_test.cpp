@@ -37,8 +37,9 @@ const std::string& edit_dir = shipped_edit_dir;
 bool record_is_named(const parsed_data_file& file, int index)
 {
     std::uint32_t name;
-    std::memcpy(&name, static_cast<const char*>(file.header.records) +
-                           static_cast<std::size_t>(index) * file.header.record_size,
+    std::memcpy(&name,
+                static_cast<const char*>(file.header.records) +
+                    static_cast<std::size_t>(index) * file.header.record_size,
                 sizeof name);
     return name != 0;
 }
@@ -177,12 +178,14 @@ protected:
 
 TEST_F(WorldContent, EveryShippedFileLoadsWithinTheLimitsAndLeavesPoolRoom)
 {
+    // clang-format off
     const data_file_descriptor* files[] = {
         &room_file,    &terrain_file,  &object_file,  &artifact_file, &ego_item_file,
         &flavor_file,  &monster_file,  &vault_file,   &p_hist_file,   &p_race_file,
         &p_class_file, &style_file,    &spell_file,   &rune_file,     &dungeon_file,
         &store_file,   &shop_own_file, &cost_adj_file,
     };
+    // clang-format on
     for (const data_file_descriptor* file : files) {
         auto parsed = parse_shipped(*file);
         ASSERT_EQ(parsed->code, 0) << file->file_name << ".txt: " << parsed->line;
@@ -201,6 +204,7 @@ TEST_F(WorldContent, CountsMatchTheFilesThatListThemWhole)
         const data_file_descriptor* file;
         int count;
     };
+    // clang-format off
     const exact_case cases[] = {
         {&p_race_file, limit().player_race_count},
         {&p_class_file, limit().class_count},
@@ -208,6 +212,7 @@ TEST_F(WorldContent, CountsMatchTheFilesThatListThemWhole)
         {&rune_file, limit().rune_count},
         {&artifact_file, limit().artifact_count},
     };
+    // clang-format on
     for (const exact_case& c : cases) {
         auto parsed = parse_shipped(*c.file);
         ASSERT_EQ(parsed->code, 0) << c.file->file_name;
@@ -508,25 +513,27 @@ TEST_F(WorldContent, PickersFindTerrainsWhereverTheyAreAsked)
                            t.default_colour == feat(98).default_colour;
                 }).empty());
     // Doors of the vaults, of trapped-door markers and of random doors.
-    EXPECT_FALSE(allocatable(1, [&](int i) {
-                     const terrain_def& t = feat(i);
-                     return i != 32 && has_all(t, {"DOOR", "OPEN"}) &&
-                            (!has(t, "TRAP") || has(t, "SECRET"));
-                 }).empty());
+    EXPECT_FALSE(
+        allocatable(1, [&](int i) {
+            const terrain_def& t = feat(i);
+            return i != 32 && has_all(t, {"DOOR", "OPEN"}) && (!has(t, "TRAP") || has(t, "SECRET"));
+        }).empty());
     EXPECT_FALSE(allocatable(1, [&](int i) {
                      return has_all(feat(i), {"DOOR", "TRAP"}) && !has(feat(i), "PICK_DOOR");
                  }).empty());
     // Lakes, and a chest for a monster that dies in the town.
-    EXPECT_FALSE(
-        allocatable(5, [&](int i) { return has_any(feat(i), {"LAKE", "RIVER"}); }).empty());
-    EXPECT_FALSE(
-        allocatable(0, [&](int i) { return has_all(feat(i), {"ALLOC", "CHEST"}); }).empty());
+    EXPECT_FALSE(allocatable(5, [&](int i) {
+                     return has_any(feat(i), {"LAKE", "RIVER"});
+                 }).empty());
+    EXPECT_FALSE(allocatable(0, [&](int i) {
+                     return has_all(feat(i), {"ALLOC", "CHEST"});
+                 }).empty());
 }
 
 TEST_F(WorldContent, EveryChestMarkerBecomesAChestWithTheSameTreasure)
 {
-    const char* const treasure[] = {"DROP_1D2", "DROP_2D2", "DROP_GOOD", "DROP_GREAT",
-                                    "HAS_ITEM", "HAS_GOLD"};
+    const char* const treasure[] = {"DROP_1D2",   "DROP_2D2", "DROP_GOOD",
+                                    "DROP_GREAT", "HAS_ITEM", "HAS_GOLD"};
     int markers = 0;
     for (int marker = 1; marker < terrain_count(); marker++) {
         if (!exists(marker) || !has_all(feat(marker), {"ALLOC", "CHEST"})) continue;

@@ -76,7 +76,8 @@ TEST_F(FlavorTest, BindingsFollowTheSeedAlone)
     flavor_seed = 424242;
     random_state_record before = random_state;
     assign_all_flavors();
-    EXPECT_EQ(std::memcmp(&before, &random_state, sizeof before), 0);  // the normal stream untouched
+    EXPECT_EQ(std::memcmp(&before, &random_state, sizeof before),
+              0);  // the normal stream untouched
     outcome first = take();
 
     // A fresh world after other draws, both in quick and in normal mode.
@@ -150,7 +151,8 @@ TEST_F(FlavorTest, TooFewFlavorsEndTheProgram)
 {
     world.add_kind(TV_RING, 9);
     world.add_kind(TV_RING, 10);
-    EXPECT_EXIT(assign_all_flavors(), testing::ExitedWithCode(1), testing::HasSubstr("Not enough flavors for tval 45."));
+    EXPECT_EXIT(assign_all_flavors(), testing::ExitedWithCode(1),
+                testing::HasSubstr("Not enough flavors for tval 45."));
 }
 
 TEST_F(FlavorTest, RestoringGlyphsTakesTheDefaults)

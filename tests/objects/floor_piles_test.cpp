@@ -80,7 +80,8 @@ protected:
     static int pile_size(int y, int x)
     {
         int count = 0;
-        for (int index = grid_item[y][x]; index != 0; index = item_list[index].next_in_pile) ++count;
+        for (int index = grid_item[y][x]; index != 0; index = item_list[index].next_in_pile)
+            ++count;
         return count;
     }
 };
@@ -88,7 +89,8 @@ protected:
 TEST_F(FloorPileTest, APileHoldsTwentyFourButStillMergesAStack)
 {
     fixture::load_map({"XXXX", "X..X", "XXXX"});
-    for (int i = 0; i < FLOOR_PILE_LIMIT - 1; ++i) ASSERT_NE(add_to_floor_pile(1, 1, make(sword)), 0);
+    for (int i = 0; i < FLOOR_PILE_LIMIT - 1; ++i)
+        ASSERT_NE(add_to_floor_pile(1, 1, make(sword)), 0);
     int first_potion = add_to_floor_pile(1, 1, make(potion));
     ASSERT_NE(first_potion, 0);
     EXPECT_EQ(grid_item[1][1], first_potion);
@@ -134,7 +136,6 @@ TEST_F(FloorPileTest, WithoutStackingADropBesideAWallFindsTheNearestEmptyFloor)
     scatter_item_near(make(sword), 0, 1, 1);
     EXPECT_EQ(item_count, 4);
     EXPECT_EQ(item_world::messages(), "長剣は消えた。");
-
 }
 
 TEST_F(FloorPileTest, BreakageDestroysAllButArtifacts)
@@ -153,7 +154,10 @@ TEST_F(FloorPileTest, BreakageDestroysAllButArtifacts)
 
 TEST_F(FloorPileTest, SomethingRollsUnderFootOnlyWithABreakageChance)
 {
-    struct row { int chance; bool told; } rows[] = {{0, false}, {-1, true}, {30, true}};
+    struct row {
+        int chance;
+        bool told;
+    } rows[] = {{0, false}, {-1, true}, {30, true}};
     for (const row& r : rows) {
         fixture::load_map({"XXXX", "X@.X", "XXXX"});
         clear_item_list();
@@ -164,7 +168,9 @@ TEST_F(FloorPileTest, SomethingRollsUnderFootOnlyWithABreakageChance)
         blade.name1 = 1;
         scatter_item_near(blade, r.chance, 1, 1);
         EXPECT_EQ(pile_size(1, 1), 1);
-        EXPECT_EQ(item_world::messages().find("何かが足下に転がってきた。") != std::string::npos, r.told) << r.chance;
+        EXPECT_EQ(item_world::messages().find("何かが足下に転がってきた。") != std::string::npos,
+                  r.told)
+            << r.chance;
         EXPECT_EQ((player.pending_update & UPDATE_BOOKS) != 0, r.told) << r.chance;
     }
 }

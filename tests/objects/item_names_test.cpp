@@ -39,7 +39,10 @@ protected:
         return buffer;
     }
 
-    void inscribe(item& object, const char* text) { object.inscription = static_cast<std::int16_t>(intern_string(text)); }
+    void inscribe(item& object, const char* text)
+    {
+        object.inscription = static_cast<std::int16_t>(intern_string(text));
+    }
 };
 
 // True when the text never ends inside a double-byte character.
@@ -77,11 +80,13 @@ TEST_F(ItemNameTest, QuantityPrefixCountsWithTheClassCounter)
 
 TEST_F(ItemNameTest, CounterWordsByClass)
 {
+    // clang-format off
     struct row { int tval, sval, number; const char* counter; } rows[] = {
         {17, 1, 1, "本"}, {55, 1, 1, "本"}, {66, 1, 1, "本"}, {19, 12, 1, "振"}, {23, 1, 1, "振"},
         {30, 1, 1, "足"}, {31, 1, 1, "組"}, {36, 1, 1, "着"}, {70, 1, 1, "巻"}, {75, 1, 1, "服"},
         {80, 33, 1, "切れ"}, {80, 32, 1, "つ"}, {91, 1, 1, "冊"}, {3, 1, 9, "つ"}, {3, 1, 10, "個"},
     };
+    // clang-format on
     for (const row& r : rows) {
         item object{};
         object.tval = static_cast<std::uint8_t>(r.tval);
@@ -117,7 +122,8 @@ TEST_F(ItemNameTest, FlavoredClassesByAwareness)
     shown.ident |= IDENT_SHOWN;
     EXPECT_EQ(name(shown), "体力回復の薬");
 
-    for (int kind : {cure, water, juice, poison, gold, amulet, scroll}) world.objects.kinds[kind].aware = 1;
+    for (int kind : {cure, water, juice, poison, gold, amulet, scroll})
+        world.objects.kinds[kind].aware = 1;
     EXPECT_EQ(name(make(cure)), "体力回復の薬");
     EXPECT_EQ(name(make(water)), "水の入ったビン");
     EXPECT_EQ(name(make(juice)), "リンゴジュース");
@@ -335,6 +341,7 @@ TEST_F(ItemNameTest, CutsKeepCharactersWholeAndBracesClosed)
 
 TEST_F(ItemNameTest, FlagSummariesByCategory)
 {
+    // clang-format off
     struct row { std::uint32_t f1, f2, f3; const char* summary; } rows[] = {
         {0, 0, 0, " "},
         {FLAG1_STR | FLAG1_SPEED, 0, 0, "+速腕"},
@@ -344,6 +351,7 @@ TEST_F(ItemNameTest, FlagSummariesByCategory)
         {FLAG1_KILL_DRAGON | FLAG1_SLAY_DRAGON | FLAG1_SLAY_EVIL, 0, 0, "/X龍/邪"},
         {FLAG1_BRAND_COLD, FLAG2_SUST_CON, FLAG3_IMPACT | FLAG3_TELEPATHY | FLAG3_DRAIN_EXP, "|凍震~感(耐-経"},
     };
+    // clang-format on
     for (const row& r : rows) {
         std::uint32_t flags[item_flag_words] = {r.f1, r.f2, r.f3};
         char out[FLAG_SUMMARY_SIZE];
@@ -379,15 +387,17 @@ TEST_F(ItemNameTest, RandomTextsStayWithinBoundsInEveryMode)
     seed_random(99);
     auto random_text = [](int length) {
         std::string text;
-        const char* pieces[] = {"%", "%all", "&", "~", "#", "剣", "ミ", "@", "a", "(", "『", "\x81", "\xFC"};
+        const char* pieces[] = {"%", "%all", "&", "~",  "#",    "剣",  "ミ",
+                                "@", "a",    "(", "『", "\x81", "\xFC"};
         while (static_cast<int>(text.size()) < length) text += pieces[random_below(13)];
         return text;
     };
     for (int round = 0; round < 300; ++round) {
         world.set_up();
         int tval = static_cast<int>(random_below(101));
-        int kind = world.add_kind(tval, static_cast<int>(random_below(40)), random_text(random_below(120)).c_str(),
-                                  random_below(1u << 31), random_below(1u << 31), random_below(1u << 31));
+        int kind = world.add_kind(tval, static_cast<int>(random_below(40)),
+                                  random_text(random_below(120)).c_str(), random_below(1u << 31),
+                                  random_below(1u << 31), random_below(1u << 31));
         world.give_flavor(kind, random_text(random_below(60)).c_str());
         int ego = world.add_ego(tval, random_text(random_below(80)).c_str());
         item object = make(kind);
@@ -401,7 +411,8 @@ TEST_F(ItemNameTest, RandomTextsStayWithinBoundsInEveryMode)
         object.spread = static_cast<std::uint8_t>(random_below(256));
         object.power_kind = static_cast<std::uint8_t>(random_below(256));
         object.power_value = static_cast<std::uint8_t>(random_below(256));
-        object.inscription = static_cast<std::int16_t>(intern_string(random_text(random_below(200)).c_str()));
+        object.inscription =
+            static_cast<std::int16_t>(intern_string(random_text(random_below(200)).c_str()));
         for (int mode = 0; mode <= 3; ++mode) {
             std::string text = name(object, random_below(2) != 0, mode);
             EXPECT_LE(text.size(), 79u);

@@ -34,7 +34,8 @@ protected:
     static std::vector<int> pile_tags(int y, int x)
     {
         std::vector<int> tags;
-        for (int i = grid_item[y][x]; i != 0; i = item_list[i].next_in_pile) tags.push_back(item_list[i].pval);
+        for (int i = grid_item[y][x]; i != 0; i = item_list[i].next_in_pile)
+            tags.push_back(item_list[i].pval);
         return tags;
     }
     static std::vector<int> load_tags(int holder)
@@ -45,7 +46,10 @@ protected:
         }
         return tags;
     }
-    static std::string last_message() { return count_logged_messages() > 0 ? get_logged_message_text(0) : ""; }
+    static std::string last_message()
+    {
+        return count_logged_messages() > 0 ? get_logged_message_text(0) : "";
+    }
 };
 
 TEST_F(ItemListTest, ClaimsHandOutTheTopThenReuseHoles)
@@ -85,7 +89,9 @@ TEST_F(ItemListTest, FindKindTakesTheFirstMatchBelowTheKindCount)
     world.kinds[list_world::kind_slots - 1].sval = 9;
     world.limits.kind_count = list_world::kind_slots - 1;
 
-    struct case_row { int tval, sval, expected; };
+    struct case_row {
+        int tval, sval, expected;
+    };
     for (const case_row& row : {case_row{50, 1, plain}, case_row{50, 2, second}, case_row{50, 3, 0},
                                 case_row{60, 9, 0}}) {
         EXPECT_EQ(find_kind(row.tval, row.sval), row.expected) << row.tval << "/" << row.sval;
@@ -124,7 +130,11 @@ TEST_F(ItemListTest, InitFromKindCopiesTheKindAndMarksBrokenAndCursed)
     EXPECT_EQ(object.has_flags[1], 0u);
     EXPECT_EQ(object.next_in_pile, 0);
 
-    struct case_row { std::int32_t cost; std::uint32_t flags3; std::uint8_t ident; };
+    struct case_row {
+        std::int32_t cost;
+        std::uint32_t flags3;
+        std::uint8_t ident;
+    };
     for (const case_row& row : {case_row{0, 0, IDENT_BROKEN}, case_row{-5, 0, IDENT_BROKEN},
                                 case_row{1, kind_flag3_light_curse, IDENT_CURSED},
                                 case_row{0, kind_flag3_light_curse, IDENT_BROKEN | IDENT_CURSED},
@@ -138,16 +148,23 @@ TEST_F(ItemListTest, InitFromKindCopiesTheKindAndMarksBrokenAndCursed)
 
 TEST_F(ItemListTest, KnownWhenIdentifiedOrAnAwareEasyKnowKind)
 {
-    struct case_row { std::uint8_t ident; std::uint32_t flags3; std::uint8_t aware; bool known; };
-    for (const case_row& row : {case_row{IDENT_KNOWN, 0, 0, true}, case_row{0, kind_flag3_easy_know, 1, true},
-                                case_row{0, kind_flag3_easy_know, 0, false}, case_row{0, 0, 1, false},
-                                case_row{IDENT_SENSED | IDENT_SHOWN, 0, 0, false}}) {
+    struct case_row {
+        std::uint8_t ident;
+        std::uint32_t flags3;
+        std::uint8_t aware;
+        bool known;
+    };
+    for (const case_row& row :
+         {case_row{IDENT_KNOWN, 0, 0, true}, case_row{0, kind_flag3_easy_know, 1, true},
+          case_row{0, kind_flag3_easy_know, 0, false}, case_row{0, 0, 1, false},
+          case_row{IDENT_SENSED | IDENT_SHOWN, 0, 0, false}}) {
         world.kinds[plain].flags3 = row.flags3;
         world.kinds[plain].aware = row.aware;
         item object{};
         object.kind = static_cast<std::int16_t>(plain);
         object.ident = row.ident;
-        EXPECT_EQ(item_known(object), row.known) << int(row.ident) << " " << row.flags3 << " " << int(row.aware);
+        EXPECT_EQ(item_known(object), row.known)
+            << int(row.ident) << " " << row.flags3 << " " << int(row.aware);
     }
 }
 
@@ -217,7 +234,8 @@ TEST_F(ItemListTest, RemoveItemsAtWipesOneWholePile)
     EXPECT_THAT(pile_tags(10, 11), ElementsAre(3));
     EXPECT_THAT(find_list_faults(), IsEmpty());
 
-    for (auto [y, x] : {std::pair{66, 10}, std::pair{10, 198}, std::pair{-1, 10}, std::pair{10, -1}}) {
+    for (auto [y, x] :
+         {std::pair{66, 10}, std::pair{10, 198}, std::pair{-1, 10}, std::pair{10, -1}}) {
         remove_items_at(y, x);
         EXPECT_EQ(item_count, 1) << y << "," << x;
     }
@@ -225,20 +243,23 @@ TEST_F(ItemListTest, RemoveItemsAtWipesOneWholePile)
 
 TEST_F(ItemListTest, MovingASlotFixesEveryLinkToIt)
 {
-    world.drop_item(10, 10, plain, 1);            // 1
+    world.drop_item(10, 10, plain, 1);                     // 1
     int floor_middle = world.drop_item(10, 10, plain, 2);  // 2
     int floor_head = world.drop_item(10, 10, plain, 3);    // 3
     int race = world.add_race(0);
     int holder = world.place_monster(20, 20, race);
-    world.give_item(holder, plain, 11);           // 4
+    world.give_item(holder, plain, 11);                    // 4
     int load_middle = world.give_item(holder, plain, 12);  // 5
     int load_head = world.give_item(holder, plain, 13);    // 6
 
-    struct case_row { int from, to; };
+    struct case_row {
+        int from, to;
+    };
     int free_slot = 20;
     item_list_top = 21;
-    for (const case_row& row : {case_row{floor_middle, free_slot}, case_row{floor_head, free_slot - 1},
-                                case_row{load_middle, free_slot - 2}, case_row{load_head, free_slot - 3}}) {
+    for (const case_row& row :
+         {case_row{floor_middle, free_slot}, case_row{floor_head, free_slot - 1},
+          case_row{load_middle, free_slot - 2}, case_row{load_head, free_slot - 3}}) {
         item before = item_list[row.from];
         move_item_slot(row.from, row.to);
         EXPECT_EQ(item_list[row.from].kind, 0);
@@ -287,8 +308,8 @@ TEST_F(ItemListTest, SqueezeSparesNearAndDeepItemsFirst)
     // player wait for pass 20 and level-200 kinds for pass 40.
     int deep = world.add_kind(50, 2, 200);
     for (int i = 0; i < 10; i++) world.drop_item(5 + i, 150, plain, 100 + i);  // far, shallow
-    for (int i = 0; i < 10; i++) world.drop_item(2, 2 + i, plain, 200 + i);     // near
-    for (int i = 0; i < 10; i++) world.drop_item(40 + i, 170, deep, 300 + i);   // far, deep
+    for (int i = 0; i < 10; i++) world.drop_item(2, 2 + i, plain, 200 + i);    // near
+    for (int i = 0; i < 10; i++) world.drop_item(40 + i, 170, deep, 300 + i);  // far, deep
     ASSERT_EQ(item_count, 30);
     squeeze_item_list(1);
 
@@ -385,15 +406,21 @@ TEST_F(ItemListTest, SqueezeAskingForMoreThanIsLiveEnds)
 
 TEST_F(ItemListTest, ClearingFreesUnknownArtifactsOnlyUnderPreserve)
 {
-    struct case_row { bool preserve; bool known; int created_after; };
-    for (const case_row& row : {case_row{false, false, 1}, case_row{true, false, 0}, case_row{true, true, 1}}) {
+    struct case_row {
+        bool preserve;
+        bool known;
+        int created_after;
+    };
+    for (const case_row& row :
+         {case_row{false, false, 1}, case_row{true, false, 0}, case_row{true, true, 1}}) {
         player_options.options[OPT_adult_preserve] = row.preserve;
         int artifact = world.add_artifact();
         world.artifacts[artifact].created = 1;
         int index = world.drop_item(10, 10, plain, 1, artifact);
         if (row.known) item_list[index].ident |= IDENT_KNOWN;
         clear_item_list();
-        EXPECT_EQ(world.artifacts[artifact].created, row.created_after) << row.preserve << " " << row.known;
+        EXPECT_EQ(world.artifacts[artifact].created, row.created_after)
+            << row.preserve << " " << row.known;
     }
 }
 

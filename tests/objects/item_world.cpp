@@ -60,8 +60,8 @@ void item_world::tear_down()
     flavor_defs = nullptr;
 }
 
-int item_world::add_kind(int tval, int sval, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3, int level,
-                         std::int32_t cost)
+int item_world::add_kind(int tval, int sval, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3,
+                         int level, std::int32_t cost)
 {
     object_def& kind = kinds[next_kind];
     kind.name = 1;
@@ -77,8 +77,8 @@ int item_world::add_kind(int tval, int sval, std::uint32_t f1, std::uint32_t f2,
     return next_kind++;
 }
 
-int item_world::add_artifact(int tval, int sval, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3, int level,
-                             std::int32_t cost)
+int item_world::add_artifact(int tval, int sval, std::uint32_t f1, std::uint32_t f2,
+                             std::uint32_t f3, int level, std::int32_t cost)
 {
     artifact_def& artifact = artifacts[next_artifact];
     artifact.name = 1;
@@ -92,8 +92,8 @@ int item_world::add_artifact(int tval, int sval, std::uint32_t f1, std::uint32_t
     return next_artifact++;
 }
 
-int item_world::add_ego(int tval, int min_sval, int max_sval, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3,
-                        int level, int family)
+int item_world::add_ego(int tval, int min_sval, int max_sval, std::uint32_t f1, std::uint32_t f2,
+                        std::uint32_t f3, int level, int family)
 {
     ego_item_def& ego = egos[next_ego];
     ego.name = 1;

@@ -31,12 +31,12 @@ struct item_world {
 
     // Each returns the new record's index; names are non-zero so that the
     // guesses count them.
-    int add_kind(int tval, int sval, std::uint32_t f1 = 0, std::uint32_t f2 = 0, std::uint32_t f3 = 0,
-                 int level = 1, std::int32_t cost = 100);
+    int add_kind(int tval, int sval, std::uint32_t f1 = 0, std::uint32_t f2 = 0,
+                 std::uint32_t f3 = 0, int level = 1, std::int32_t cost = 100);
     int add_artifact(int tval, int sval, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3,
                      int level = 10, std::int32_t cost = 1000);
-    int add_ego(int tval, int min_sval, int max_sval, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3,
-                int level = 10, int family = 0);
+    int add_ego(int tval, int min_sval, int max_sval, std::uint32_t f1, std::uint32_t f2,
+                std::uint32_t f3, int level = 10, int family = 0);
     int add_flavor(int tval, int sval = free_flavor_sval);
 
     // An item of the kind in a carried slot, returned.

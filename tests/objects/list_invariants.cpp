@@ -20,10 +20,12 @@ std::string at(int y, int x)
 void walk_chain(int head, int holder, int y, int x, std::vector<int>& reached,
                 std::vector<std::string>& faults)
 {
-    const std::string where = holder != 0 ? "load of monster " + std::to_string(holder) : "pile at " + at(y, x);
+    const std::string where =
+        holder != 0 ? "load of monster " + std::to_string(holder) : "pile at " + at(y, x);
     for (int index = head; index != 0;) {
         if (index < 0 || index >= item_list_capacity) {
-            faults.push_back(where + " links to index " + std::to_string(index) + " outside the list");
+            faults.push_back(where + " links to index " + std::to_string(index) +
+                             " outside the list");
             return;
         }
         if (reached[index]++) {
@@ -31,8 +33,11 @@ void walk_chain(int head, int holder, int y, int x, std::vector<int>& reached,
             return;
         }
         const item& object = item_list[index];
-        if (object.kind == 0) faults.push_back(where + " links to free record " + std::to_string(index));
-        if (index >= item_list_top) faults.push_back(where + " holds item " + std::to_string(index) + " at or above the top");
+        if (object.kind == 0)
+            faults.push_back(where + " links to free record " + std::to_string(index));
+        if (index >= item_list_top)
+            faults.push_back(where + " holds item " + std::to_string(index) +
+                             " at or above the top");
         if (object.holder != holder) {
             faults.push_back(where + " holds item " + std::to_string(index) + " whose holder is " +
                              std::to_string(object.holder));
@@ -50,7 +55,8 @@ void walk_chain(int head, int holder, int y, int x, std::vector<int>& reached,
 std::vector<std::string> find_list_faults()
 {
     std::vector<std::string> faults;
-    std::vector<int> reached(static_cast<std::size_t>(item_list_capacity > 0 ? item_list_capacity : 1), 0);
+    std::vector<int> reached(
+        static_cast<std::size_t>(item_list_capacity > 0 ? item_list_capacity : 1), 0);
 
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
         for (int x = 0; x < LEVEL_WIDTH; x++) {
@@ -64,11 +70,13 @@ std::vector<std::string> find_list_faults()
     for (int i = 1; i < monster_list_capacity; i++) {
         const monster& creature = monster_list[i];
         if (creature.race == 0) {
-            if (creature.first_carried != 0) faults.push_back("free monster slot " + std::to_string(i) + " carries items");
+            if (creature.first_carried != 0)
+                faults.push_back("free monster slot " + std::to_string(i) + " carries items");
             continue;
         }
         live_monsters++;
-        if (i >= monster_list_top) faults.push_back("monster " + std::to_string(i) + " lives at or above the top");
+        if (i >= monster_list_top)
+            faults.push_back("monster " + std::to_string(i) + " lives at or above the top");
         if (creature.y >= LEVEL_HEIGHT || creature.x >= LEVEL_WIDTH ||
             grid_monster[creature.y][creature.x] != i) {
             faults.push_back("monster " + std::to_string(i) + " at " + at(creature.y, creature.x) +
@@ -87,46 +95,57 @@ std::vector<std::string> find_list_faults()
             int occupant = grid_monster[y][x];
             if (occupant == -1) {
                 players++;
-                if (player.grid_y != y || player.grid_x != x) faults.push_back("the player is marked at " + at(y, x));
+                if (player.grid_y != y || player.grid_x != x)
+                    faults.push_back("the player is marked at " + at(y, x));
             } else if (occupant > 0) {
                 if (occupant >= monster_list_capacity || monster_list[occupant].race == 0) {
-                    faults.push_back("grid " + at(y, x) + " names no live monster but " + std::to_string(occupant));
+                    faults.push_back("grid " + at(y, x) + " names no live monster but " +
+                                     std::to_string(occupant));
                 }
             } else if (occupant != 0) {
-                faults.push_back("grid " + at(y, x) + " holds occupant code " + std::to_string(occupant));
+                faults.push_back("grid " + at(y, x) + " holds occupant code " +
+                                 std::to_string(occupant));
             }
         }
     }
-    if (players > 1) faults.push_back("the player is marked on " + std::to_string(players) + " grids");
+    if (players > 1)
+        faults.push_back("the player is marked on " + std::to_string(players) + " grids");
 
     int live_items = 0;
     for (int i = 1; i < item_list_capacity; i++) {
         if (item_list[i].kind == 0) continue;
         live_items++;
-        if (i >= item_list_top) faults.push_back("item " + std::to_string(i) + " lives at or above the top");
-        if (!reached[i]) faults.push_back("item " + std::to_string(i) + " is in no pile and no load");
+        if (i >= item_list_top)
+            faults.push_back("item " + std::to_string(i) + " lives at or above the top");
+        if (!reached[i])
+            faults.push_back("item " + std::to_string(i) + " is in no pile and no load");
     }
 
     if (live_items != item_count) {
-        faults.push_back("item_count " + std::to_string(item_count) + " but " + std::to_string(live_items) + " live");
+        faults.push_back("item_count " + std::to_string(item_count) + " but " +
+                         std::to_string(live_items) + " live");
     }
     if (live_monsters != monster_count) {
-        faults.push_back("monster_count " + std::to_string(monster_count) + " but " + std::to_string(live_monsters) +
-                         " live");
+        faults.push_back("monster_count " + std::to_string(monster_count) + " but " +
+                         std::to_string(live_monsters) + " live");
     }
     if (breeders != breeder_count) {
-        faults.push_back("breeder_count " + std::to_string(breeder_count) + " but " + std::to_string(breeders) +
-                         " breeders");
+        faults.push_back("breeder_count " + std::to_string(breeder_count) + " but " +
+                         std::to_string(breeders) + " breeders");
     }
     for (std::size_t r = 1; r < alive.size(); r++) {
         if (monster_defs[r].alive != alive[r]) {
-            faults.push_back("race " + std::to_string(r) + " counts " + std::to_string(monster_defs[r].alive) +
-                             " alive but " + std::to_string(alive[r]) + " live");
+            faults.push_back("race " + std::to_string(r) + " counts " +
+                             std::to_string(monster_defs[r].alive) + " alive but " +
+                             std::to_string(alive[r]) + " live");
         }
     }
-    for (int reference : {static_cast<int>(player.target_monster), static_cast<int>(player.health_monster)}) {
-        if (reference != 0 && (reference < 0 || reference >= monster_list_capacity || monster_list[reference].race == 0)) {
-            faults.push_back("the player refers to monster " + std::to_string(reference) + ", which is not live");
+    for (int reference :
+         {static_cast<int>(player.target_monster), static_cast<int>(player.health_monster)}) {
+        if (reference != 0 && (reference < 0 || reference >= monster_list_capacity ||
+                               monster_list[reference].race == 0)) {
+            faults.push_back("the player refers to monster " + std::to_string(reference) +
+                             ", which is not live");
         }
     }
     return faults;

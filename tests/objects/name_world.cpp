@@ -23,7 +23,8 @@ void name_world::tear_down()
 {
     free_interned_strings();
     monster_defs = nullptr;
-    object_names = flavor_names = artifact_names = ego_item_names = monster_names = rune_names = nullptr;
+    object_names = flavor_names = artifact_names = ego_item_names = monster_names = rune_names =
+        nullptr;
     objects.tear_down();
 }
 
@@ -39,10 +40,12 @@ std::uint32_t name_world::text(const char* value)
 void name_world::publish()
 {
     char* base = pool.data();
-    object_names = flavor_names = artifact_names = ego_item_names = monster_names = rune_names = base;
+    object_names = flavor_names = artifact_names = ego_item_names = monster_names = rune_names =
+        base;
 }
 
-int name_world::add_kind(int tval, int sval, const char* name, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3)
+int name_world::add_kind(int tval, int sval, const char* name, std::uint32_t f1, std::uint32_t f2,
+                         std::uint32_t f3)
 {
     int kind = objects.add_kind(tval, sval, f1, f2, f3);
     objects.kinds[kind].name = objects.kinds[kind].display_name = text(name);

@@ -75,16 +75,17 @@ TEST_F(ObjectFlagsTest, PowerBitsOfFamiliesAndRunes)
 {
     int sword = world.add_kind(TV_SWORD, 1);
     world.runes[1].power_counts[0] = 1;
-    world.runes[1].power_flags[0] = 5;        // CHR
+    world.runes[1].power_flags[0] = 5;  // CHR
     world.runes[1].power_counts[1] = 3;
     world.runes[1].power_flags[1] = 32 + 14;  // IM_FIRE
     world.runes[1].power_counts[2] = 2;
-    world.runes[1].power_flags[2] = 64 + 6;   // FREE_ACT
+    world.runes[1].power_flags[2] = 64 + 6;  // FREE_ACT
 
     struct power_case {
         int kind, value;
         flag_words expected;
     };
+    // clang-format off
     const power_case cases[] = {
         {8, 0, {{FLAG1_BRAND_COLD, 0, 0}}},  // the one cold brand member inside the word
         {8, 1, {{0, 0, 0}}},                 // past bit 31: no flag, no undefined shift
@@ -96,6 +97,7 @@ TEST_F(ObjectFlagsTest, PowerBitsOfFamiliesAndRunes)
         {RUNE_POWER_BASE + 1, 3, {{FLAG1_CHR, FLAG2_IM_FIRE, FLAG3_FREE_ACT}}},
         {RUNE_POWER_BASE + 5, 3, {{0, 0, 0}}},  // no such rune
     };
+    // clang-format on
     for (const power_case& c : cases) {
         item object{};
         init_item_from_kind(object, sword);
@@ -224,7 +226,8 @@ TEST_F(KnowledgeTest, EliminationBetweenTwoWornItems)
     EXPECT_EQ(right.has_flags[1], FLAG2_RES_FIRE);
     EXPECT_EQ(right.maybe_flags[1], 0u);
     EXPECT_NE(item_world::messages().find("右手の指にはめている"), std::string::npos);
-    EXPECT_NE(item_world::messages().find("について知識が深まったような気がする..."), std::string::npos);
+    EXPECT_NE(item_world::messages().find("について知識が深まったような気がする..."),
+              std::string::npos);
 }
 
 TEST_F(KnowledgeTest, EffectsExplainedByTimersOrKnownItemsTeachNothing)
@@ -237,7 +240,8 @@ TEST_F(KnowledgeTest, EffectsExplainedByTimersOrKnownItemsTeachNothing)
     player.hero_timer = 2;
     const std::uint32_t seen[3] = {0, FLAG2_RES_FEAR | FLAG2_RES_COLD, FLAG3_HOLD_LIFE};
     observe_equipment_effect(seen);
-    EXPECT_EQ(left.maybe_flags[1] | left.maybe_flags[2] | left.has_flags[1] | left.has_flags[2], 0u);
+    EXPECT_EQ(left.maybe_flags[1] | left.maybe_flags[2] | left.has_flags[1] | left.has_flags[2],
+              0u);
 
     // Two equipment candidates, one known to lack it: the other learns it.
     player.bless_timer = 0;

@@ -24,7 +24,8 @@ constexpr int TV_POTION = 75;
 class ObjectValueTest : public ::testing::Test {
 protected:
     item_world world;
-    int arrow = 0, sword = 0, boots = 0, ring = 0, staff = 0, wand = 0, rod = 0, potion = 0, chest = 0;
+    int arrow = 0, sword = 0, boots = 0, ring = 0, staff = 0, wand = 0, rod = 0, potion = 0,
+        chest = 0;
 
     void SetUp() override
     {
@@ -70,7 +71,10 @@ TEST_F(ObjectValueTest, StackingCases)
         a.ident |= IDENT_KNOWN;
         b.ident |= IDENT_KNOWN;
     };
-    auto note = [](item& object, const char* text) { object.inscription = static_cast<std::int16_t>(intern_string(text)); };
+    auto note = [](item& object, const char* text) {
+        object.inscription = static_cast<std::int16_t>(intern_string(text));
+    };
+    // clang-format off
     const stack_case cases[] = {
         {"two potions", [](item&, item&) {}, potion, true},
         {"49 and 50 arrows", [](item& a, item& b) { a.number = 49; b.number = 50; }, arrow, true},
@@ -127,6 +131,7 @@ TEST_F(ObjectValueTest, StackingCases)
          potion, false},
         {"different races", [](item& a, item&) { a.race = 3; }, potion, false},
     };
+    // clang-format on
     for (const stack_case& c : cases) {
         std::memset(player_options.options, 0, sizeof player_options.options);
         item a = make(c.kind), b = make(c.kind);
@@ -143,8 +148,7 @@ TEST_F(ObjectValueTest, InscriptionForcingIsShiftJisAware)
         const char* text;
         bool forces;
     } cases[] = {
-        {"=s", true}, {"@q1=s", true}, {"=g=s", true}, {"=S", false}, {"=", false},
-        {"魔=s", true},
+        {"=s", true}, {"@q1=s", true}, {"=g=s", true}, {"=S", false}, {"=", false}, {"魔=s", true},
     };
     for (const auto& c : cases) {
         object.inscription = static_cast<std::int16_t>(intern_string(c.text));
@@ -159,6 +163,7 @@ TEST_F(ObjectValueTest, MergedPvalsKeepTheTotal)
         int pval_a, number_a, spread_a, pval_b, number_b, spread_b;
         int pval, spread;
     };
+    // clang-format off
     const merge_case cases[] = {
         {wand, 5, 1, 0, 4, 1, 0, 5, 1},   // 9 charges over two wands
         {wand, 6, 1, 0, 4, 1, 0, 5, 0},
@@ -167,6 +172,7 @@ TEST_F(ObjectValueTest, MergedPvalsKeepTheTotal)
         {wand, -3, 1, 0, -2, 1, 0, -2, 1},  // -5: one at -2, one at -3
         {wand, -1, 1, 0, 0, 2, 0, -1, 0},   // a negative stack stays negative
     };
+    // clang-format on
     for (const merge_case& c : cases) {
         item a = make(c.kind, c.number_a), b = make(c.kind, c.number_b);
         a.pval = static_cast<std::int16_t>(c.pval_a);

@@ -54,7 +54,8 @@ protected:
         mage_book = world.add_kind(TV_MAGE_BOOK, 1, 0, 0, 0, 1, 25);
         prayer_book = world.add_kind(TV_PRAYER_BOOK, 1, 0, 0, 0, 1, 25);
         temporary = world.add_kind(TV_TEMPORARY, 1, 0, 0, 0, 1, 0);
-        for (int kind : {arrow, sword, torch, wand, rod, potion, potion2, mage_book, prayer_book, temporary})
+        for (int kind :
+             {arrow, sword, torch, wand, rod, potion, potion2, mage_book, prayer_book, temporary})
             world.kinds[kind].aware = 1;
     }
     void TearDown() override
@@ -97,7 +98,10 @@ protected:
                     if (item_list[i].kind == kind) count += item_list[i].number;
         return count;
     }
-    static bool has_message(const std::string& text) { return item_world::messages().find(text) != std::string::npos; }
+    static bool has_message(const std::string& text)
+    {
+        return item_world::messages().find(text) != std::string::npos;
+    }
 };
 
 TEST_F(PackTest, OrderRulesDecideInTurn)
@@ -116,6 +120,7 @@ TEST_F(PackTest, OrderRulesDecideInTurn)
     };
     world.egos[world.add_ego(TV_LIGHT, 1, 1, 0, 0, 0)].cost = 500;
     item unaware_potion = make(potion);
+    // clang-format off
     const order_case cases[] = {
         {"empty slot", make(potion), item{}, true},
         {"own books first", make(prayer_book), make(mage_book), true},
@@ -137,6 +142,7 @@ TEST_F(PackTest, OrderRulesDecideInTurn)
          with(sword, known), true},
         {"a full tie goes after", make(sword), with(sword, plain), false},
     };
+    // clang-format on
     for (const order_case& c : cases) EXPECT_EQ(goes_before_in_pack(c.a, c.b), c.a_first) << c.name;
 
     world.kinds[potion].aware = 0;
@@ -148,11 +154,11 @@ TEST_F(PackTest, OrderRulesDecideInTurn)
 TEST_F(PackTest, AddingInsertsInOrderOrMergesAndKeepsCounts)
 {
     EXPECT_EQ(add_to_pack(make(arrow, 10)), 0);
-    EXPECT_EQ(add_to_pack(make(potion, 2)), 0);   // higher tval goes first
-    EXPECT_EQ(add_to_pack(make(prayer_book)), 0); // own books before everything
+    EXPECT_EQ(add_to_pack(make(potion, 2)), 0);    // higher tval goes first
+    EXPECT_EQ(add_to_pack(make(prayer_book)), 0);  // own books before everything
     EXPECT_EQ(carried_items[1].kind, potion);
     EXPECT_EQ(carried_items[2].kind, arrow);
-    EXPECT_EQ(add_to_pack(make(arrow, 5)), 2);    // merged
+    EXPECT_EQ(add_to_pack(make(arrow, 5)), 2);  // merged
     EXPECT_EQ(carried_items[2].number, 15);
     EXPECT_EQ(player.pack_count, 3);
     EXPECT_EQ(player.total_weight, pack_weight());

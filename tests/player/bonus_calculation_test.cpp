@@ -45,11 +45,11 @@ protected:
 
 TEST_F(BonusCalculation, StatRowsAndSteps)
 {
-    const int rows[][2] = {{3, 0}, {17, 14}, {18, 15}, {27, 15}, {28, 16}, {118, 25},
-                           {237, 36}, {238, 37}, {400, 37}};
+    const int rows[][2] = {{3, 0},    {17, 14},  {18, 15},  {27, 15}, {28, 16},
+                           {118, 25}, {237, 36}, {238, 37}, {400, 37}};
     for (const auto& r : rows) EXPECT_EQ(stat_value_row(r[0]), r[1]) << r[0];
-    const int steps[][3] = {{16, 3, 28}, {18, 1, 28}, {38, -1, 28}, {25, -1, 18},
-                            {18, -2, 16}, {3, -2, 3}, {40, -3, 18}};
+    const int steps[][3] = {{16, 3, 28},  {18, 1, 28}, {38, -1, 28}, {25, -1, 18},
+                            {18, -2, 16}, {3, -2, 3},  {40, -3, 18}};
     for (const auto& s : steps) EXPECT_EQ(step_stat_value(s[0], s[1]), s[2]) << s[0] << " " << s[1];
 }
 
@@ -127,8 +127,9 @@ TEST_F(BonusCalculation, WeaponStyleBits)
     };
     for (const style_case& c : cases) {
         for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) zero_item(carried_items[slot]);
-        if (c.wield_tval) wear(INVEN_WIELD, c.wield_tval, 1, c.wield_weight).number =
-            static_cast<std::uint8_t>(c.wield_number);
+        if (c.wield_tval)
+            wear(INVEN_WIELD, c.wield_tval, 1, c.wield_weight).number =
+                static_cast<std::uint8_t>(c.wield_number);
         if (c.bow_tval) wear(INVEN_BOW, c.bow_tval, c.bow_sval, 30);
         if (c.arm_tval) wear(INVEN_ARM, c.arm_tval, 1, 40);
         recompute_derived_stats();
@@ -140,12 +141,14 @@ TEST_F(BonusCalculation, BlowsLaunchersAndTheTwoHandedWeight)
 {
     // Power 20 x 5 / weight, column 1: a 100 weight gives row 1 -> 1 blow;
     // a 50 weight gives row 2 -> 1; the minimum weight 30 caps the row at 3.
+    // clang-format off
     struct blow_case { int wield, off_hand; int blows; int digging_extra; } cases[] = {
         {100, 0, 1, 10},
         {30, 0, 2, 3},
         {10, 0, 2, 1},      // the class minimum weight counts, not the dagger's
         {0, 15, 2, 3},      // an off-hand weapon alone weighs twice
     };
+    // clang-format on
     for (const blow_case& c : cases) {
         for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) zero_item(carried_items[slot]);
         if (c.wield) wear(INVEN_WIELD, 23, 1, c.wield);
@@ -155,8 +158,11 @@ TEST_F(BonusCalculation, BlowsLaunchersAndTheTwoHandedWeight)
         EXPECT_EQ(player.digging, 9 + c.digging_extra) << c.wield << "/" << c.off_hand;
     }
     for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) zero_item(carried_items[slot]);
-    struct bow_case { int sval; int multiplier; int ammo; } bows[] = {
-        {2, 2, 0}, {12, 2, 17}, {13, 3, 17}, {23, 3, 18}, {24, 4, 18}, {5, 1, 0}};
+    struct bow_case {
+        int sval;
+        int multiplier;
+        int ammo;
+    } bows[] = {{2, 2, 0}, {12, 2, 17}, {13, 3, 17}, {23, 3, 18}, {24, 4, 18}, {5, 1, 0}};
     for (const bow_case& b : bows) {
         wear(INVEN_BOW, 19, b.sval, 40);
         recompute_derived_stats();
@@ -194,6 +200,7 @@ TEST_F(BonusCalculation, StyleBenefitsAndTheArmourTheyHide)
 TEST_F(BonusCalculation, LoadAndStaminaCostScaleWithTheTerrainUnderfoot)
 {
     // STR 18: load limit 2000; CON 18: base cost 10 - 2.
+    // clang-format off
     struct load_case { int terrain; int weight; int cost; int speed; } cases[] = {
         {play_world::T_FLOOR, 1000, 8, 110},
         {play_world::T_FLOOR, 1400, 8 + 2, 108},
@@ -201,6 +208,7 @@ TEST_F(BonusCalculation, LoadAndStaminaCostScaleWithTheTerrainUnderfoot)
         {play_world::T_DEEP, 1000, 24, 110 - (3000 - 1000) / 200},
         {play_world::T_FILLED, 1000, 32, 110 - (4000 - 1000) / 200},
     };
+    // clang-format on
     for (const load_case& c : cases) {
         grid_terrain[player.grid_y][player.grid_x] = static_cast<std::int16_t>(c.terrain);
         player.total_weight = static_cast<std::int16_t>(c.weight);
@@ -225,8 +233,10 @@ TEST_F(BonusCalculation, LoadAndStaminaCostScaleWithTheTerrainUnderfoot)
 TEST_F(BonusCalculation, TorchFuelAndLightRadius)
 {
     item& torch = wear(INVEN_LITE, 39, 0, 30);
-    struct light_case { int sval, fuel, artifact, radius; } cases[] = {
-        {0, 1500, 0, 2}, {0, 1499, 0, 1}, {0, 0, 0, 0}, {1, 10, 0, 2}, {1, 0, 0, 0}, {1, 0, 3, 2}};
+    struct light_case {
+        int sval, fuel, artifact, radius;
+    } cases[] = {{0, 1500, 0, 2}, {0, 1499, 0, 1}, {0, 0, 0, 0},
+                 {1, 10, 0, 2},   {1, 0, 0, 0},    {1, 0, 3, 2}};
     for (const light_case& c : cases) {
         torch.sval = static_cast<std::uint8_t>(c.sval);
         torch.pval = static_cast<std::int16_t>(c.fuel);

@@ -21,7 +21,8 @@ protected:
 
 TEST_F(BonusItemFlags, WornFlagsGiveStatsSpeedSkillsAndAbilities)
 {
-    int ring = world.add_kind(45, 1, FLAG1_STR | FLAG1_SPEED | FLAG1_STEALTH, FLAG2_RES_FIRE, FLAG3_DRAIN_HP);
+    int ring = world.add_kind(45, 1, FLAG1_STR | FLAG1_SPEED | FLAG1_STEALTH, FLAG2_RES_FIRE,
+                              FLAG3_DRAIN_HP);
     item& worn = world.carry(INVEN_LEFT, ring);
     worn.pval = 2;
     world.carry(4, ring).pval = 5;  // the pack gives nothing

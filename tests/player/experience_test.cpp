@@ -145,8 +145,7 @@ TEST_F(Experience, DrainedStatGainsOnlyItsMaximum)
     gain_random_stat_on_level_up();
     EXPECT_EQ(player.stat_current[STAT_STR], 20);
     EXPECT_GT(player.stat_max[STAT_STR], 50);
-    EXPECT_EQ(messages_since(before),
-              std::vector<std::string>{"さらに強くなれたような気がする。"});
+    EXPECT_EQ(messages_since(before), std::vector<std::string>{"さらに強くなれたような気がする。"});
 
     // Every stat at 18/100: nothing is raised.
     player.stat_current[STAT_STR] = player.stat_max[STAT_STR] = 118;
@@ -162,10 +161,14 @@ TEST_F(Experience, IdStylesLearnDeviceKindsUpToTheirDepth)
     world.styles[1] = style_def{play_world::FIGHTER, 1, (1u << 18) | (1u << 19), 8, {}};
     world.styles[2] = style_def{play_world::CASTER, 1, 1u << 18, 8, {}};
     world.limits.kind_count = 5;
-    kinds[1].tval = 75; kinds[1].level = 3;   // potion, shallow
-    kinds[2].tval = 75; kinds[2].level = 4;   // potion, too deep
-    kinds[3].tval = 65; kinds[3].level = 1;   // wand: record 0 only
-    kinds[4].tval = 70; kinds[4].level = 1;   // scroll: not the player's style
+    kinds[1].tval = 75;
+    kinds[1].level = 3;  // potion, shallow
+    kinds[2].tval = 75;
+    kinds[2].level = 4;  // potion, too deep
+    kinds[3].tval = 65;
+    kinds[3].level = 1;  // wand: record 0 only
+    kinds[4].tval = 70;
+    kinds[4].level = 1;  // scroll: not the player's style
     object_defs = kinds;
     player.style = 18;
     player.pending_notice = 0;

@@ -18,9 +18,12 @@ void set_flags(terrain_def& t, std::initializer_list<int> flags)
 {
     for (int f : flags) {
         std::uint32_t bit = terrain_flag_bit(f);
-        if (f < 32) t.flags1 |= bit;
-        else if (f < 64) t.flags2 |= bit;
-        else t.flags3 |= bit;
+        if (f < 32)
+            t.flags1 |= bit;
+        else if (f < 64)
+            t.flags2 |= bit;
+        else
+            t.flags3 |= bit;
     }
 }
 
@@ -55,7 +58,12 @@ void play_world::set_up()
     names.clear();
     names.reserve(4096);
 
-    struct terrain_row { int number; const char* name; std::initializer_list<int> flags; };
+    struct terrain_row {
+        int number;
+        const char* name;
+        std::initializer_list<int> flags;
+    };
+    // clang-format off
     const terrain_row rows[] = {
         {T_NONE, "虚無", {}},
         {T_FLOOR, "床", {TF_LOS, TF_PROJECT, TF_MOVE, TF_PLACE, TF_DROP, TF_FLOOR, TF_RUN}},
@@ -71,6 +79,7 @@ void play_world::set_up()
         {T_PERMANENT, "永久壁", {TF_WALL, TF_PERMANENT}},
         {T_OPEN_DOOR, "開いたドア", {TF_LOS, TF_PROJECT, TF_MOVE, TF_DOOR, TF_NOTICE, TF_RUN}},
     };
+    // clang-format on
     for (const terrain_row& row : rows) {
         terrain_def& t = terrains[row.number];
         t.name = add_name(row.name);
@@ -183,21 +192,45 @@ void play_world::draw_level(const std::vector<std::string>& rows)
         for (int x = 0; x < static_cast<int>(rows[y].size()) && x < LEVEL_WIDTH; ++x) {
             int t = T_PERMANENT;
             switch (rows[y][x]) {
-            case '#': t = T_WALL; break;
-            case '.': case '@': t = T_FLOOR; break;
-            case '+': t = T_DOOR; break;
-            case '<': t = T_UP_STAIR; break;
-            case '>': t = T_DOWN_STAIR; break;
-            case '~': t = T_SHALLOW; break;
-            case 'W': t = T_DEEP; break;
-            case '%': t = T_FILLED; break;
-            case '1': t = T_SHOP; break;
-            case ':': t = T_RUBBLE; break;
-            default: break;
+            case '#':
+                t = T_WALL;
+                break;
+            case '.':
+            case '@':
+                t = T_FLOOR;
+                break;
+            case '+':
+                t = T_DOOR;
+                break;
+            case '<':
+                t = T_UP_STAIR;
+                break;
+            case '>':
+                t = T_DOWN_STAIR;
+                break;
+            case '~':
+                t = T_SHALLOW;
+                break;
+            case 'W':
+                t = T_DEEP;
+                break;
+            case '%':
+                t = T_FILLED;
+                break;
+            case '1':
+                t = T_SHOP;
+                break;
+            case ':':
+                t = T_RUBBLE;
+                break;
+            default:
+                break;
             }
             grid_terrain[y][x] = static_cast<std::int16_t>(t);
-            if (!terrain_has(t, TF_LOS)) grid_info[y][x] |= GRID_BLOCKS_SIGHT;
-            else grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_BLOCKS_SIGHT);
+            if (!terrain_has(t, TF_LOS))
+                grid_info[y][x] |= GRID_BLOCKS_SIGHT;
+            else
+                grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_BLOCKS_SIGHT);
             if (rows[y][x] == '@') {
                 if (is_level_grid(player.grid_y, player.grid_x) &&
                     grid_monster[player.grid_y][player.grid_x] == -1)
@@ -214,8 +247,10 @@ void play_world::remember_all(bool remembered)
 {
     for (int y = 0; y < LEVEL_HEIGHT; ++y) {
         for (int x = 0; x < LEVEL_WIDTH; ++x) {
-            if (remembered) grid_info[y][x] |= GRID_REMEMBERED;
-            else grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_REMEMBERED);
+            if (remembered)
+                grid_info[y][x] |= GRID_REMEMBERED;
+            else
+                grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_REMEMBERED);
         }
     }
 }

@@ -19,9 +19,20 @@
 // Everything outside the picture is permanent wall.
 struct play_world {
     enum terrain_number : int {
-        T_NONE = 0, T_FLOOR = 1, T_WALL = 2, T_DOOR = 3, T_SHALLOW = 4, T_DEEP = 5,
-        T_UP_STAIR = 6, T_DOWN_STAIR = 7, T_FILLED = 8, T_SHOP = 9, T_RUBBLE = 10,
-        T_PERMANENT = 11, T_OPEN_DOOR = 12, TERRAIN_SLOTS = 13,
+        T_NONE = 0,
+        T_FLOOR = 1,
+        T_WALL = 2,
+        T_DOOR = 3,
+        T_SHALLOW = 4,
+        T_DEEP = 5,
+        T_UP_STAIR = 6,
+        T_DOWN_STAIR = 7,
+        T_FILLED = 8,
+        T_SHOP = 9,
+        T_RUBBLE = 10,
+        T_PERMANENT = 11,
+        T_OPEN_DOOR = 12,
+        TERRAIN_SLOTS = 13,
     };
     static constexpr int FIGHTER = 1;
     static constexpr int CASTER = 2;

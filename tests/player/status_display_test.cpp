@@ -27,8 +27,17 @@
 namespace {
 
 enum : int {
-    WHITE = 1, ORANGE = 3, RED = 4, BLUE = 6, UMBER = 7, VIOLET = 10, YELLOW = 11,
-    LIGHT_RED = 12, LIGHT_GREEN = 13, LIGHT_BLUE = 14, LIGHT_UMBER = 15,
+    WHITE = 1,
+    ORANGE = 3,
+    RED = 4,
+    BLUE = 6,
+    UMBER = 7,
+    VIOLET = 10,
+    YELLOW = 11,
+    LIGHT_RED = 12,
+    LIGHT_GREEN = 13,
+    LIGHT_BLUE = 14,
+    LIGHT_UMBER = 15,
 };
 
 // A row of 80 cells with texts placed at their columns, trailing blanks cut
@@ -36,7 +45,8 @@ enum : int {
 std::string row_of(const std::vector<std::pair<int, std::string>>& parts, int width = 80)
 {
     std::string row(static_cast<std::size_t>(width), ' ');
-    for (const auto& [column, text] : parts) row.replace(static_cast<std::size_t>(column), text.size(), text);
+    for (const auto& [column, text] : parts)
+        row.replace(static_cast<std::size_t>(column), text.size(), text);
     while (!row.empty() && row.back() == ' ') row.pop_back();
     return row;
 }
@@ -71,15 +81,21 @@ protected:
         p_class_def& fighter = world.classes[play_world::FIGHTER];
         fighter.display_name = world.add_name("魔導戦士");
         const char* titles[] = {"新米", "見習い剣士", "剣士", "熟練剣士", "剣豪",
-                                "剣聖", "勇士", "英雄", "豪傑", "伝説"};
+                                "剣聖", "勇士",       "英雄", "豪傑",     "伝説"};
         for (int i = 0; i < class_title_count; ++i) fighter.titles[i] = world.add_name(titles[i]);
         // The sidebar shows mana for a class with a book; the bottom line
         // only for one that casts from a level up to 50.
         fighter.book_tval = 90;
 
-        kinds[1].tval = 90; kinds[1].sval = 4; kinds[1].name = world.add_name("[The Deep Arts]");
-        kinds[2].tval = 91; kinds[2].sval = 2; kinds[2].name = world.add_name("[Dawn]");
-        kinds[3].tval = 92; kinds[3].sval = 1; kinds[3].name = world.add_name("[Old Songs]");
+        kinds[1].tval = 90;
+        kinds[1].sval = 4;
+        kinds[1].name = world.add_name("[The Deep Arts]");
+        kinds[2].tval = 91;
+        kinds[2].sval = 2;
+        kinds[2].name = world.add_name("[Dawn]");
+        kinds[3].tval = 92;
+        kinds[3].sval = 1;
+        kinds[3].name = world.add_name("[Old Songs]");
         world.limits.kind_count = 4;
         object_defs = kinds;
         object_names = world.names.data();
@@ -111,7 +127,8 @@ protected:
         const int current[] = {50, 18, 118, 17, 30, 3};
         const int maximum[] = {118, 18, 118, 17, 40, 3};
         for (int i = 0; i < STAT_COUNT; ++i) {
-            player.stat_current[i] = player.stat_effective[i] = static_cast<std::int16_t>(current[i]);
+            player.stat_current[i] = player.stat_effective[i] =
+                static_cast<std::int16_t>(current[i]);
             player.stat_max[i] = static_cast<std::int16_t>(maximum[i]);
         }
         player.base_armour_shown = 20;
@@ -152,7 +169,9 @@ protected:
             std::string character = screen.grid_text_at(column, row, 1);
             cells += character;
             // A blank looks the same in any colour.
-            cells += character == " " ? '-' : static_cast<char>('a' + screen.grid_attribute_at(column, row));
+            cells += character == " "
+                         ? '-'
+                         : static_cast<char>('a' + screen.grid_attribute_at(column, row));
         };
         int rows = screen.height();
         if (player_options.options[OPT_show_sidebar]) {
@@ -171,6 +190,7 @@ TEST_F(StatusDisplay, SidebarLayoutOfTheFixtureCharacter)
 {
     dress_character();
     draw_everything();
+    // clang-format off
     const char* sidebar[] = {
         "人間         ",  // 1
         "Magician     ",
@@ -195,12 +215,18 @@ TEST_F(StatusDisplay, SidebarLayoutOfTheFixtureCharacter)
         "重傷         ",
         "ひどく朦朧   ",
     };
+    // clang-format on
     for (int row = 1; row <= 22; ++row)
         EXPECT_EQ(screen.grid_text_at(0, row, SIDEBAR_WIDTH), sidebar[row - 1]) << "row " << row;
-    EXPECT_EQ(screen.grid_row_text(23),
-              row_of({{0, "空腹"}, {13, "混乱状態"}, {29, "毒"}, {38, "休息  1200"},
-                      {49, "減速 (-10)"}, {64, "学習"}, {70, "   3 階"}}));
+    EXPECT_EQ(screen.grid_row_text(23), row_of({{0, "空腹"},
+                                                {13, "混乱状態"},
+                                                {29, "毒"},
+                                                {38, "休息  1200"},
+                                                {49, "減速 (-10)"},
+                                                {64, "学習"},
+                                                {70, "   3 階"}}));
 
+    // clang-format off
     const int colours[][3] = {
         {0, 1, LIGHT_BLUE},  {0, 2, LIGHT_BLUE},  {0, 4, WHITE},        {7, 4, YELLOW},
         {5, 5, YELLOW},      {3, 6, LIGHT_GREEN}, {6, 8, YELLOW},       {6, 9, LIGHT_GREEN},
@@ -209,6 +235,7 @@ TEST_F(StatusDisplay, SidebarLayoutOfTheFixtureCharacter)
         {0, 22, ORANGE},     {0, 23, YELLOW},     {13, 23, ORANGE},     {29, 23, ORANGE},
         {38, 23, WHITE},     {49, 23, LIGHT_UMBER}, {64, 23, WHITE},    {73, 23, WHITE},
     };
+    // clang-format on
     for (const auto& c : colours)
         EXPECT_EQ(colour_at(screen, c[0], c[1]), c[2]) << c[0] << "," << c[1];
 }
@@ -220,19 +247,31 @@ TEST_F(StatusDisplay, BottomLayoutOfTheFixtureCharacter)
     draw_everything();
     // Nothing of the sidebar is drawn: race, title and health bar stay away.
     for (int row = 0; row < 22; ++row) EXPECT_EQ(screen.grid_row_text(row), "") << row;
-    EXPECT_EQ(screen.grid_row_text(22),
-              row_of({{0, "腕"}, {8, "耐"}, {18, "傷4"}, {22, "STUN"}, {26, "空腹"},
-                      {34, "混乱"}, {42, "毒"}, {46, "学習"}, {52, "減速 (-10)"},
-                      {67, "休息  1200"}}));
+    EXPECT_EQ(screen.grid_row_text(22), row_of({{0, "腕"},
+                                                {8, "耐"},
+                                                {18, "傷4"},
+                                                {22, "STUN"},
+                                                {26, "空腹"},
+                                                {34, "混乱"},
+                                                {42, "毒"},
+                                                {46, "学習"},
+                                                {52, "減速 (-10)"},
+                                                {67, "休息  1200"}}));
     // No mana: the class casts nothing below level 51.
-    EXPECT_EQ(screen.grid_row_text(23),
-              row_of({{0, "Lvl 12"}, {7, "経験x   1234"}, {20, "＄      5678"}, {33, "AC  25"},
-                      {40, "HP:  30"}, {48, "/  100"}, {72, "   3 階"}}));
+    EXPECT_EQ(screen.grid_row_text(23), row_of({{0, "Lvl 12"},
+                                                {7, "経験x   1234"},
+                                                {20, "＄      5678"},
+                                                {33, "AC  25"},
+                                                {40, "HP:  30"},
+                                                {48, "/  100"},
+                                                {72, "   3 階"}}));
+    // clang-format off
     const int colours[][3] = {
         {0, 22, YELLOW}, {18, 22, RED},        {22, 22, ORANGE},  {26, 22, YELLOW},
         {4, 23, YELLOW}, {12, 23, YELLOW},     {23, 23, LIGHT_GREEN}, {36, 23, LIGHT_GREEN},
         {43, 23, RED},   {50, 23, LIGHT_GREEN},
     };
+    // clang-format on
     for (const auto& c : colours)
         EXPECT_EQ(colour_at(screen, c[0], c[1]), c[2]) << c[0] << "," << c[1];
 
@@ -245,8 +284,8 @@ TEST_F(StatusDisplay, BottomLayoutOfTheFixtureCharacter)
 
 TEST_F(StatusDisplay, StatValuesAndTitles)
 {
-    const std::pair<int, const char*> stats[] = {
-        {3, "     3"}, {18, "    18"}, {19, " 18/01"}, {117, " 18/99"}, {118, "18/100"}, {168, "18/150"}};
+    const std::pair<int, const char*> stats[] = {{3, "     3"},   {18, "    18"},  {19, " 18/01"},
+                                                 {117, " 18/99"}, {118, "18/100"}, {168, "18/150"}};
     for (const auto& [value, text] : stats) {
         char buffer[STAT_TEXT_SIZE];
         format_stat_value(value, buffer);
@@ -254,18 +293,21 @@ TEST_F(StatusDisplay, StatValuesAndTitles)
     }
 
     dress_character();
+    // clang-format off
     const struct { int level; bool winner; bool wizard; const char* title; } titles[] = {
         {1, false, false, "新米"}, {5, false, false, "新米"}, {6, false, false, "見習い剣士"},
         {50, false, false, "伝説"}, {30, true, false, "***勝利者***"},
         {30, true, true, "[ウィザード]"},
     };
+    // clang-format on
     for (const auto& t : titles) {
         player.level = static_cast<std::int16_t>(t.level);
         player.total_winner = t.winner;
         player.wizard = t.wizard;
         show_title_line();
         std::string padded = std::string(t.title) + std::string(SIDEBAR_WIDTH, ' ');
-        EXPECT_EQ(screen.grid_text_at(0, 3, SIDEBAR_WIDTH), padded.substr(0, SIDEBAR_WIDTH)) << t.level;
+        EXPECT_EQ(screen.grid_text_at(0, 3, SIDEBAR_WIDTH), padded.substr(0, SIDEBAR_WIDTH))
+            << t.level;
     }
     // A title longer than the sidebar is cut at its edge, not drawn over the map.
     put_status_field("Martial Artist", 2, 0);
@@ -328,10 +370,12 @@ TEST_F(StatusDisplay, DepthForms)
     world.dungeons[2].zones[1] = level_zone{1, play_world::T_FLOOR, 0, 0, 0, 0};
     world.dungeons[1].zones[0] = level_zone{20, play_world::T_FLOOR, 0, 0, 0, 0};
     world.dungeons[1].zones[1] = level_zone{21, play_world::T_FLOOR, 0, 0, 0, 0};
+    // clang-format off
     const struct { int location, depth; bool feet; const char* text; } cases[] = {
         {0, 0, false, "     町"}, {2, 0, false, "   廃墟"}, {1, 20, false, "   荒野"},
         {1, 21, false, "   1 階"}, {1, 21, true, "  50 ft"}, {0, 10, false, "  10 階"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         player.dungeon = static_cast<std::uint16_t>(c.location);
         player.depth = static_cast<std::int16_t>(c.depth);
@@ -355,6 +399,7 @@ TEST_F(StatusDisplay, HealthBarColoursAndLengths)
         const char* text;
         int colour;
     };
+    // clang-format off
     const bar_case cases[] = {
         {5, 0, 0, 0, 0, "[*---------]", RED},       {10, 0, 0, 0, 0, "[**--------]", LIGHT_RED},
         {25, 0, 0, 0, 0, "[***-------]", ORANGE},   {60, 0, 0, 0, 0, "[*******---]", YELLOW},
@@ -363,6 +408,7 @@ TEST_F(StatusDisplay, HealthBarColoursAndLengths)
         {50, 1, 1, 0, 0, "[******----]", UMBER},    {50, 1, 1, 1, 0, "[******----]", LIGHT_BLUE},
         {100, 0, 0, 1, 9, "[**********]", BLUE},
     };
+    // clang-format on
     for (const bar_case& c : cases) {
         target.hp = static_cast<std::int16_t>(c.hp);
         target.fear = static_cast<std::uint8_t>(c.fear);
@@ -447,14 +493,30 @@ void check_partial_redraws_match_full(const std::function<std::string()>& cells)
     handle_redraw_flags();
     for (int step = 0; step < 400; ++step) {
         switch (random_below(14)) {
-        case 0: set_cut_level(static_cast<int>(random_below(1200))); break;
-        case 1: set_stun_level(static_cast<int>(random_below(130))); break;
-        case 2: set_food_level(static_cast<int>(random_below(20000))); break;
-        case 3: set_confused_timer(static_cast<int>(random_below(3))); break;
-        case 4: set_afraid_timer(static_cast<int>(random_below(3))); break;
-        case 5: set_poisoned_timer(static_cast<int>(random_below(3))); break;
-        case 6: set_stamina_level(static_cast<int>(random_below(600))); break;
-        case 7: set_paralysed_timer(static_cast<int>(random_below(2))); break;
+        case 0:
+            set_cut_level(static_cast<int>(random_below(1200)));
+            break;
+        case 1:
+            set_stun_level(static_cast<int>(random_below(130)));
+            break;
+        case 2:
+            set_food_level(static_cast<int>(random_below(20000)));
+            break;
+        case 3:
+            set_confused_timer(static_cast<int>(random_below(3)));
+            break;
+        case 4:
+            set_afraid_timer(static_cast<int>(random_below(3)));
+            break;
+        case 5:
+            set_poisoned_timer(static_cast<int>(random_below(3)));
+            break;
+        case 6:
+            set_stamina_level(static_cast<int>(random_below(600)));
+            break;
+        case 7:
+            set_paralysed_timer(static_cast<int>(random_below(2)));
+            break;
         case 8:
             add_experience(static_cast<int>(random_below(300)));
             break;

@@ -56,7 +56,9 @@ struct setter_case {
 
 TEST_F(TimedEffects, SettersAtTheirEdges)
 {
-    constexpr std::uint32_t blind_map = UPDATE_FORGET_VIEW | UPDATE_VIEW | UPDATE_MONSTER_VISIBILITY;
+    constexpr std::uint32_t blind_map =
+        UPDATE_FORGET_VIEW | UPDATE_VIEW | UPDATE_MONSTER_VISIBILITY;
+    // clang-format off
     const setter_case cases[] = {
         {"blind starts", set_blind_timer, &player_record::blind_timer, 0, 5, true, 5,
          "目が見えなくなってしまった！", REDRAW_MAP | REDRAW_BLIND, blind_map},
@@ -122,6 +124,7 @@ TEST_F(TimedEffects, SettersAtTheirEdges)
         {"stamina clamped", set_stamina_level, &player_record::stamina, 500, 900, false, 600, "",
          0, 0},
     };
+    // clang-format on
     for (const setter_case& c : cases) {
         SCOPED_TRACE(c.name);
         player.*c.counter = static_cast<std::int16_t>(c.old_value);

@@ -38,7 +38,10 @@ protected:
         world.tear_down();
     }
 
-    void stand_on(int terrain) { grid_terrain[player.grid_y][player.grid_x] = static_cast<std::int16_t>(terrain); }
+    void stand_on(int terrain)
+    {
+        grid_terrain[player.grid_y][player.grid_x] = static_cast<std::int16_t>(terrain);
+    }
     std::string last_message() { return count_logged_messages() ? get_logged_message_text(0) : ""; }
     void carry_map(int slot, int location)
     {
@@ -53,16 +56,21 @@ protected:
 
 TEST_F(TravelAndStairs, StaircasesFollowTheDirectionOfTheLocation)
 {
-    struct stair_case { int location, depth; bool up; int new_depth; } cases[] = {
-        {0, 3, false, 4}, {0, 3, true, 2}, {1, 2, true, 3}, {1, 2, false, 1}};
+    struct stair_case {
+        int location, depth;
+        bool up;
+        int new_depth;
+    } cases[] = {{0, 3, false, 4}, {0, 3, true, 2}, {1, 2, true, 3}, {1, 2, false, 1}};
     for (const stair_case& c : cases) {
         player.dungeon = static_cast<std::uint16_t>(c.location);
         player.depth = static_cast<std::int16_t>(c.depth);
         player.leaving = player.create_up_stair = player.create_down_stair = 0;
         player.command_energy = 0;
         stand_on(c.up ? play_world::T_UP_STAIR : play_world::T_DOWN_STAIR);
-        if (c.up) climb_up_stairs();
-        else climb_down_stairs();
+        if (c.up)
+            climb_up_stairs();
+        else
+            climb_down_stairs();
         EXPECT_EQ(player.depth, c.new_depth) << c.location << " " << c.up;
         EXPECT_TRUE(player.leaving);
         EXPECT_EQ(player.command_energy, 100);
@@ -97,6 +105,7 @@ TEST_F(TravelAndStairs, TheBottomOfACampaignDungeonLeadsToThePassage)
 
 TEST_F(TravelAndStairs, TravelIsRefusedInThisOrder)
 {
+    // clang-format off
     struct refusal { const char* name; void (*set)(); const char* message; } cases[] = {
         {"hungry", [] { player.satiation = 9999; }, "旅をするには満腹でなければ。"},
         {"blind", [] { player.blind_timer = 1; player.confusion_timer = 1; }, "地図が読めない。"},
@@ -113,6 +122,7 @@ TEST_F(TravelAndStairs, TravelIsRefusedInThisOrder)
          },
          "まず始まりの町から離れなければ。"},
     };
+    // clang-format on
     player_options.options[OPT_adult_campaign] = 1;
     for (const refusal& c : cases) {
         player.satiation = 12000;

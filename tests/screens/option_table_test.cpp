@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string text_or_null(const char* text) { return text ? text : "(null)"; }
+std::string text_or_null(const char* text)
+{
+    return text ? text : "(null)";
+}
 
 struct named_option {
     int number;
@@ -63,7 +66,8 @@ const named_option sampled_options[] = {
     {231, "score_auto", 0, "得点: 既知でないアイテムにも自動的に銘を刻む"},
 };
 
-TEST(OptionTable, SampledOptionsHaveTheirNumberNameDefaultAndDescription) {
+TEST(OptionTable, SampledOptionsHaveTheirNumberNameDefaultAndDescription)
+{
     for (const named_option& expected : sampled_options) {
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(expected.name, text_or_null(option_names[expected.number]));
@@ -72,7 +76,8 @@ TEST(OptionTable, SampledOptionsHaveTheirNumberNameDefaultAndDescription) {
     }
 }
 
-TEST(OptionTable, IndexConstantsMatchTheNames) {
+TEST(OptionTable, IndexConstantsMatchTheNames)
+{
     const struct {
         int index;
         const char* name;
@@ -94,14 +99,16 @@ TEST(OptionTable, IndexConstantsMatchTheNames) {
 
 // Named numbers are exactly these ranges; everything between has no name,
 // no description and a default of 0.
-bool is_named_number(int k) {
+bool is_named_number(int k)
+{
     static const std::set<int> gaps = {26, 27, 31, 34, 35, 44, 45, 54, 57};
     if (k <= 87) return gaps.count(k) == 0;
     return (k >= 97 && k <= 137) || (k >= 160 && k <= 167) || (k >= 192 && k <= 201) ||
            (k >= 224 && k <= 231);
 }
 
-TEST(OptionTable, OnlyTheListedNumbersHaveNames) {
+TEST(OptionTable, OnlyTheListedNumbersHaveNames)
+{
     for (int k = 0; k < OPTION_COUNT; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(is_named_number(k), option_names[k] != nullptr);
@@ -112,7 +119,8 @@ TEST(OptionTable, OnlyTheListedNumbersHaveNames) {
     }
 }
 
-TEST(OptionTable, NamesAreUniqueAndCarryTheirRangePrefix) {
+TEST(OptionTable, NamesAreUniqueAndCarryTheirRangePrefix)
+{
     std::set<std::string> seen;
     for (int k = 0; k < OPTION_COUNT; ++k) {
         if (!option_names[k]) continue;
@@ -130,7 +138,8 @@ TEST(OptionTable, NamesAreUniqueAndCarryTheirRangePrefix) {
 
 // Each pair of families sits 64 numbers apart and differs only in the prefix
 // of name and description.
-TEST(OptionTable, PairedFamiliesMirrorEachOther) {
+TEST(OptionTable, PairedFamiliesMirrorEachOther)
+{
     const struct {
         int first, last;
         const char *name_prefix, *copy_name_prefix, *text_prefix, *copy_text_prefix;
@@ -156,7 +165,8 @@ TEST(OptionTable, PairedFamiliesMirrorEachOther) {
     EXPECT_EQ(OPT_score_auto, option_score_copy(OPT_cheat_auto));
 }
 
-std::vector<int> page_entries(int page) {
+std::vector<int> page_entries(int page)
+{
     std::vector<int> entries;
     for (int i = 0; i < OPTION_PAGE_SIZE; ++i) {
         if (option_pages[page][i] != OPTION_PAGE_END) entries.push_back(option_pages[page][i]);
@@ -164,12 +174,14 @@ std::vector<int> page_entries(int page) {
     return entries;
 }
 
-TEST(OptionPages, HoldTheirOptionsInDisplayOrder) {
+TEST(OptionPages, HoldTheirOptionsInDisplayOrder)
+{
     const struct {
         const char* title;
         std::vector<int> options;
     } pages[OPTION_PAGE_COUNT] = {
-        {"インターフェイス・オプション", {0, 1, 2, 3, 4, 5, 6, 8, 9, 14, 64, 65, 66, 70, 74, 75, 81, 82}},
+        {"インターフェイス・オプション",
+         {0, 1, 2, 3, 4, 5, 6, 8, 9, 14, 64, 65, 66, 70, 74, 75, 81, 82}},
         {"行動中止関係のオプション", {16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 29, 30, 71, 79}},
         {"ゲームプレイ・オプション", {32, 33, 36, 37, 38, 39, 40, 41, 72, 76, 80}},
         {"効率化オプション", {48, 49, 50, 51, 52, 53, 55, 56, 58}},
@@ -189,7 +201,8 @@ TEST(OptionPages, HoldTheirOptionsInDisplayOrder) {
     }
 }
 
-TEST(OptionPages, ShowNamedOptionsOnceAndLeaveTheHiddenOnesOff) {
+TEST(OptionPages, ShowNamedOptionsOnceAndLeaveTheHiddenOnesOff)
+{
     std::set<int> shown;
     for (int p = 0; p < OPTION_PAGE_COUNT; ++p) {
         for (int k : page_entries(p)) {
@@ -202,7 +215,8 @@ TEST(OptionPages, ShowNamedOptionsOnceAndLeaveTheHiddenOnesOff) {
     }
 }
 
-TEST(WindowFlagNames, NameExactlyTheUsedBits) {
+TEST(WindowFlagNames, NameExactlyTheUsedBits)
+{
     const char* expected[WINDOW_FLAG_COUNT] = {};
     expected[0] = "持ち物/装備一覧";
     expected[1] = "装備/持ち物一覧";
@@ -221,7 +235,8 @@ TEST(WindowFlagNames, NameExactlyTheUsedBits) {
     }
 }
 
-TEST(OptionTable, TextsAreShiftJis) {
+TEST(OptionTable, TextsAreShiftJis)
+{
     // "ロ" and "持" as code page 932 bytes.
     EXPECT_EQ(0, std::memcmp(option_descriptions[OPT_rogue_like_commands], "\x83\x8D", 2));
     EXPECT_EQ(0, std::memcmp(window_flag_names[0], "\x8E\x9D", 2));

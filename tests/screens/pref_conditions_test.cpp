@@ -144,6 +144,7 @@ TEST_F(PrefConditionsTest, LeavesTheCursorAfterTheTermAndReportsItsDelimiter)
         char delimiter;
         const char* rest;
     };
+    // clang-format off
     const cursor_case cases[] = {
         {"abc def", "abc", ' ', "def"},
         {"abc", "abc", '\0', ""},
@@ -160,6 +161,7 @@ TEST_F(PrefConditionsTest, LeavesTheCursorAfterTheTermAndReportsItsDelimiter)
         {"\x90l", "", '\x90', "l"},
         {"a\x01" "b", "a", '\x01', "b"},
     };
+    // clang-format on
     for (const cursor_case& c : cases) {
         evaluated e = evaluate(c.text);
         EXPECT_EQ(e.value, c.value) << c.text;

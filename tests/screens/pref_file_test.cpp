@@ -150,10 +150,14 @@ protected:
     std::pair<int, int> glyph(char letter, int index) const
     {
         switch (letter) {
-        case 'R': return {monsters[index].colour, monsters[index].symbol};
-        case 'K': return {kinds[index].colour, kinds[index].symbol};
-        case 'F': return {terrains[index].colour, terrains[index].symbol};
-        default: return {flavors[index].colour, flavors[index].symbol};
+        case 'R':
+            return {monsters[index].colour, monsters[index].symbol};
+        case 'K':
+            return {kinds[index].colour, kinds[index].symbol};
+        case 'F':
+            return {terrains[index].colour, terrains[index].symbol};
+        default:
+            return {flavors[index].colour, flavors[index].symbol};
         }
     }
 };
@@ -185,10 +189,11 @@ TEST_F(PrefLineTest, SetsTheGlyphsOfRacesKindsTerrainsAndFlavors)
     struct glyph_case {
         const char* line;
         int result;
-        int index;       // the record looked at afterwards
+        int index;  // the record looked at afterwards
         int colour;
         int symbol;
     };
+    // clang-format off
     const glyph_case cases[] = {
         {"R:1:4:0x41", 0, 1, 4, 'A'},
         {"R:2:0:0", 0, 2, 1, 'm'},  // zero changes nothing and is no error
@@ -210,6 +215,7 @@ TEST_F(PrefLineTest, SetsTheGlyphsOfRacesKindsTerrainsAndFlavors)
         {"L:1:5:66", 0, 1, 5, 'B'},
         {"L:2:5:66", 1, 1, 5, 'B'},
     };
+    // clang-format on
     for (const glyph_case& c : cases) {
         EXPECT_EQ(apply_pref_line(c.line), c.result) << c.line;
         EXPECT_EQ(glyph(c.line[0], c.index), std::make_pair(c.colour, c.symbol)) << c.line;
@@ -222,11 +228,13 @@ TEST_F(PrefLineTest, TerrainLightFlagIsClearedOnlyByEmptyOrN)
         const char* line;
         bool lit;
     };
+    // clang-format off
     const light_case cases[] = {
         {"F:1:0:0:", false}, {"F:1:0:0:y", true},  {"F:1:0:0:N", false},
         {"F:1:0:0:1", true}, {"F:1:0:0:no", false}, {"F:1:0:0:0", true},
         {"F:1:0:0:n", false}, {"F:1:0:0:Yes", true},
     };
+    // clang-format on
     terrains[1].flags2 = 0x81;
     for (const light_case& c : cases) {
         ASSERT_EQ(apply_pref_line(c.line), 0) << c.line;
@@ -265,11 +273,13 @@ TEST_F(PrefLineTest, NumbersThatDoNotFitTheirFieldAreErrorsNotWrapped)
     misc_glyph_table.colours[0x30] = 9;
     tval_colours[5] = 9;
     colour_table[1] = {1, 2, 3, 4};
+    // clang-format off
     const char* const lines[] = {
         "S:0x130:7:0", "S:-1:2:42",  "S:1:256:0",  "S:1:0:-1",  "E:0x85:3",  "E:-1:3",
         "E:5:256",     "V:-255:0:0:0:0", "V:0x101:0:0:0:0", "V:1:256:0:0:0", "V:1:0:0:0:-1",
         "V:1:0:0:0:99999999999999999999",
     };
+    // clang-format on
     for (const char* line : lines) EXPECT_EQ(apply_pref_line(line), 1) << line;
     EXPECT_EQ(misc_glyph_table.colours[0x30], 9);
     EXPECT_EQ(misc_glyph_table.colours[255], 0);
@@ -330,8 +340,8 @@ TEST_F(PrefLineTest, SwitchesOptionsByNameAndACheatMarksTheScore)
     EXPECT_EQ(player_options.options[OPT_ring_bell], 0);
 
     // Options above 191 cannot be set by name.
-    for (const char* faulty : {"Y:adult_preserve", "Y:score_live", "X:score_peek", "Y:no_such_option",
-                               "Y:", "Y:ring_bell ", "X:Ring_bell"})
+    for (const char* faulty : {"Y:adult_preserve", "Y:score_live", "X:score_peek",
+                               "Y:no_such_option", "Y:", "Y:ring_bell ", "X:Ring_bell"})
         EXPECT_EQ(apply_pref_line(faulty), 1) << faulty;
     EXPECT_EQ(player_options.options[OPT_adult_preserve], 0);
     EXPECT_EQ(player_options.options[OPT_score_live], 0);
@@ -353,8 +363,7 @@ TEST_F(PrefLineTest, SetsAndClearsNamedWindowFlagsOfTheSubWindows)
 
     for (const char* faulty : {"W:0:0:1", "W:8:0:1", "W:-1:0:1", "W:1:32:1", "W:1:-1:1", "W:1:0"})
         EXPECT_EQ(apply_pref_line(faulty), 1) << faulty;
-    for (std::uint32_t flags : player_options.window_flags)
-        EXPECT_EQ(flags & 1u, 0u);
+    for (std::uint32_t flags : player_options.window_flags) EXPECT_EQ(flags & 1u, 0u);
 }
 
 TEST_F(PrefLineTest, ColoursMessageTypesByLetter)
@@ -505,6 +514,7 @@ TEST_F(PrefFileTest, ReadsThePrefDirectoryThenTheUserDirectory)
         int result;
         std::vector<int> colours;
     };
+    // clang-format off
     const directory_case cases[] = {
         {"both.prf", 0, {1, 4, 6, 1}},           // the user copy wins
         {"user_only.prf", 0, {1, 7, 1, 1}},
@@ -513,6 +523,7 @@ TEST_F(PrefFileTest, ReadsThePrefDirectoryThenTheUserDirectory)
         {"user_faulty.prf", 1, {1, 7, 8, 1}},
         {"no_such_file.prf", -1, {1, 1, 1, 1}},
     };
+    // clang-format on
     for (const directory_case& c : cases) {
         for (object_def& k : kinds) k.colour = 1;
         EXPECT_EQ(apply_pref_file(c.name), c.result) << c.name;
@@ -571,13 +582,14 @@ TEST_F(PrefIncludeDepthTest, StopsAChainTooDeepAtItsLastInclude)
     const int last_read = PREF_INCLUDE_DEPTH_MAX - 1;
     EXPECT_EQ(kinds[last_read % 2].colour, last_read + 2);
     EXPECT_EQ(kinds[(last_read - 1) % 2].colour, last_read + 1);
-    EXPECT_EQ(messages(), fault_report(pref_dir + "/chain" + std::to_string(last_read) + ".prf", 1, 1,
-                                       "%:chain" + std::to_string(last_read + 1) + ".prf"));
+    EXPECT_EQ(messages(), fault_report(pref_dir + "/chain" + std::to_string(last_read) + ".prf", 1,
+                                       1, "%:chain" + std::to_string(last_read + 1) + ".prf"));
 }
 
 TEST_F(PrefIncludeDepthTest, CountsEveryLineReadAndReportsTheLineAsWritten)
 {
-    std::ofstream(dir / "counted.prf") << "\n# comment\n   indented\n?:0\nQ:x\n?:1\nK:1:3:0\nI:K:9:a/b:c\n";
+    std::ofstream(dir / "counted.prf")
+        << "\n# comment\n   indented\n?:0\nQ:x\n?:1\nK:1:3:0\nI:K:9:a/b:c\n";
     EXPECT_EQ(apply_pref_file("counted.prf"), 1);
     EXPECT_EQ(kinds[1].colour, 3);
     EXPECT_EQ(messages(), fault_report(pref_dir + "/counted.prf", 7, 1, "I:K:9:a/b:c"));
@@ -587,7 +599,9 @@ TEST_F(PrefIncludeDepthTest, ReadsShiftJisAndEucJpInscriptions)
 {
     // "あい表示" in Shift-JIS, then the same text in EUC-JP: both are stored
     // as Shift-JIS.
-    std::ofstream(dir / "sjis.prf", std::ios::binary) << "I:K:1:" << "あい表示" << "\n";
+    std::ofstream(dir / "sjis.prf", std::ios::binary) << "I:K:1:"
+                                                      << "あい表示"
+                                                      << "\n";
     std::ofstream(dir / "euc.prf", std::ios::binary) << "I:K:2:\xA4\xA2\xA4\xA4\xC9\xBD\xBC\xA8\n";
     EXPECT_EQ(apply_pref_file("sjis.prf"), 0);
     EXPECT_EQ(apply_pref_file("euc.prf"), 0);

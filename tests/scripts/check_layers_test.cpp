@@ -28,7 +28,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    void write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(root / name) << text;
+    }
 
     void write_doc(const std::string& exceptions)
     {
@@ -41,7 +44,8 @@ protected:
     // The script's exit status; its output goes to `output`.
     int check()
     {
-        const std::string command = "bash '" TEST_SOURCE_DIR "/scripts/check-layers' '" + root.string() + "' 2>&1";
+        const std::string command =
+            "bash '" TEST_SOURCE_DIR "/scripts/check-layers' '" + root.string() + "' 2>&1";
         output.clear();
         FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[512];
@@ -66,7 +70,8 @@ TEST_F(CheckLayers, PlantedUpwardIncludeFailsAndNamesTheLine)
     write("support/strings.cpp", "#include \"support/strings.h\"\n#include \"game/loop.h\"\n");
     write("data/table.h", "#pragma once\n  #  include \"level/grids.h\"\n");
     EXPECT_EQ(check(), 1);
-    EXPECT_NE(output.find("support/strings.cpp:2: includes game/loop.h"), std::string::npos) << output;
+    EXPECT_NE(output.find("support/strings.cpp:2: includes game/loop.h"), std::string::npos)
+        << output;
     EXPECT_NE(output.find("data/table.h:2: includes level/grids.h"), std::string::npos) << output;
 }
 
@@ -74,12 +79,14 @@ TEST_F(CheckLayers, ListedExceptionsPassByFileOrByFolder)
 {
     write("support/strings.cpp", "#include \"game/loop.h\"\n");
     write("data/table.cpp", "#include \"level/grids.h\"\n#include \"game/loop.h\"\n");
-    write_doc("- `support/strings.cpp` includes `game/loop.h`: a reason.\n"
-              "- `data/` includes `level/`, `game/loop.h`: another.\n");
+    write_doc(
+        "- `support/strings.cpp` includes `game/loop.h`: a reason.\n"
+        "- `data/` includes `level/`, `game/loop.h`: another.\n");
     EXPECT_EQ(check(), 0) << output;
 
     // An exception covers only what it names.
-    write("data/table.cpp", "#include \"level/grids.h\"\n#include \"game/loop.h\"\n#include \"game/other.h\"\n");
+    write("data/table.cpp",
+          "#include \"level/grids.h\"\n#include \"game/loop.h\"\n#include \"game/other.h\"\n");
     EXPECT_EQ(check(), 1);
     EXPECT_NE(output.find("data/table.cpp:3: includes game/other.h"), std::string::npos) << output;
 }
@@ -88,7 +95,8 @@ TEST_F(CheckLayers, ExceptionNoSourceMakesFails)
 {
     write_doc("- `support/strings.cpp` includes `game/loop.h`: once true.\n");
     EXPECT_EQ(check(), 1);
-    EXPECT_NE(output.find("support/strings.cpp includes game/loop.h is no longer made"), std::string::npos)
+    EXPECT_NE(output.find("support/strings.cpp includes game/loop.h is no longer made"),
+              std::string::npos)
         << output;
 }
 

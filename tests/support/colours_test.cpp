@@ -14,6 +14,7 @@ struct colour_row {
     const char* label;
 };
 
+// clang-format off
 const colour_row colour_table[] = {
     {0, 'd', "dark", "Dark"},          {1, 'w', "white", "White"},
     {2, 's', "slate", "Slate"},        {3, 'o', "orange", "Orange"},
@@ -24,6 +25,7 @@ const colour_row colour_table[] = {
     {12, 'R', "lightred", "L.Red"},    {13, 'G', "lightgreen", "L.Green"},
     {14, 'B', "lightblue", "L.Blue"},  {15, 'U', "lightumber", "L.Umber"},
 };
+// clang-format on
 
 TEST(Colours, LettersNamesAndLabelsAgreeWithTheColourTable)
 {

@@ -41,8 +41,8 @@ protected:
 TEST_F(CommandRepeat, ReplayGivesTheAnswersInOrder)
 {
     EXPECT_EQ(dispatch('d'), 'd');
-    push_repeat_value(3);   // the item
-    push_repeat_value(5);   // the quantity
+    push_repeat_value(3);  // the item
+    push_repeat_value(5);  // the quantity
     // While recording, nothing is left to read back.
     int value = 0;
     EXPECT_FALSE(pull_repeat_value(&value));
@@ -73,6 +73,7 @@ TEST_F(CommandRepeat, WhichKeysTouchTheRecord)
         int command;
         bool restarts;
     };
+    // clang-format off
     const key_case cases[] = {
         {"escape", 27, 27, false},
         {"space", ' ', ' ', false},
@@ -81,13 +82,16 @@ TEST_F(CommandRepeat, WhichKeysTouchTheRecord)
         {"another command", 'q', 'q', true},
         {"a control command", 1, 1, true},
     };
+    // clang-format on
     for (const key_case& c : cases) {
         repeat_buffer = {};
         dispatch('d');
         push_repeat_value(7);
         EXPECT_EQ(dispatch(c.key), c.command) << c.name;
         std::vector<int> expected = c.restarts ? std::vector<int>{c.key} : std::vector<int>{'d', 7};
-        EXPECT_EQ(std::vector<int>(repeat_buffer.values, repeat_buffer.values + repeat_buffer.count), expected)
+        EXPECT_EQ(
+            std::vector<int>(repeat_buffer.values, repeat_buffer.values + repeat_buffer.count),
+            expected)
             << c.name;
         EXPECT_EQ(repeat_buffer.position, repeat_buffer.count) << c.name;
     }

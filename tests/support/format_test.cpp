@@ -52,6 +52,7 @@ std::string plain_printf(const char* format, const void* pointer)
 TEST(FormatText, ConversionsFollowTheStandardConventions)
 {
     int x = 0;
+    // clang-format off
     const format_case cases[] = {
         {"plain text", fmt("hello"), "hello"},
         {"percent", fmt("100%% sure"), "100% sure"},
@@ -70,6 +71,7 @@ TEST(FormatText, ConversionsFollowTheStandardConventions)
         {"pointer", fmt("%p", static_cast<void*>(&x)), plain_printf("%p", &x)},
         {"null format", fmt(nullptr), ""},
     };
+    // clang-format on
     check_cases(cases, std::size(cases));
 }
 
@@ -110,11 +112,13 @@ TEST(FormatText, UnsupportedOrMalformedDirectivesEmptyTheWholeResult)
     ASSERT_EQ(just_long.size(), 100u);
     EXPECT_EQ(fmt(just_long.c_str(), 7).text, "7");
 
+    // clang-format off
     const char* formats[] = {
         "%hd",        "abc %Ld",   "already written %Lf", "%F",     "%a",     "text%",
         "%5",         "%-",        too_long.c_str(),      "%5%d",   "%'d",    "%1$d",
         "%llld",      "%5n",       "%ln",                 "%l5d",   "%.3.2f", "%d then %h",
     };
+    // clang-format on
     for (const char* format : formats) {
         SCOPED_TRACE(format);
         char out[64];

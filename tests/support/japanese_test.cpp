@@ -132,8 +132,12 @@ TEST(JapaneseText, EucConversionKeepsLongLinesWhole)
         euc += "\xa4\xa2";
         sjis += "あ";
     }
-    euc += "\x8e\xb1" "end";
-    sjis += "\xb1" "end";
+    euc +=
+        "\x8e\xb1"
+        "end";
+    sjis +=
+        "\xb1"
+        "end";
     std::string buffer = euc;
     convert_euc_to_sjis(buffer.data());
     EXPECT_STREQ(buffer.c_str(), sjis.c_str());
@@ -234,10 +238,7 @@ TEST(JapaneseText, NameForms)
         const char* part;
         const char* expected;
     } cases[] = {
-        {"of Power", "Powerの"},
-        {"'Sting'", "『Sting』"},
-        {"Ring", "Ring"},
-        {"'", "'"},
+        {"of Power", "Powerの"}, {"'Sting'", "『Sting』"}, {"Ring", "Ring"}, {"'", "'"},
         {"office", "office"},
     };
     for (const Case& c : cases) {

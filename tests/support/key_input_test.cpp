@@ -21,8 +21,12 @@
 namespace {
 
 // The sequence the front end sends for a key without a character.
-const std::string up_arrow = "\x1f" "x48\r";
-const std::string page_down = "\x1f" "Cx51\r";
+const std::string up_arrow =
+    "\x1f"
+    "x48\r";
+const std::string page_down =
+    "\x1f"
+    "Cx51\r";
 
 class KeyInput : public ::testing::Test {
 protected:
@@ -87,12 +91,18 @@ TEST_F(KeyInput, AMacroTurnsASpecialKeyIntoTheActionOnce)
 TEST_F(KeyInput, ASpecialKeyWithoutAMacroIsSwallowed)
 {
     define_macro(up_arrow.c_str(), "8");
-    screen.script_keys(page_down + "b" + "\x1f" "SAx3B\r" + "c");
+    screen.script_keys(page_down + "b" +
+                       "\x1f"
+                       "SAx3B\r" +
+                       "c");
     EXPECT_EQ(read_key(), 'b');
     EXPECT_FALSE(trigger_mode);
     EXPECT_EQ(read_key(), 'c');
     // A byte from 0x80 up also closes the sequence (it is swallowed too).
-    screen.script_keys("\x1f" "x\x82" "d");
+    screen.script_keys(
+        "\x1f"
+        "x\x82"
+        "d");
     EXPECT_EQ(read_key(), 'd');
 }
 
@@ -330,6 +340,7 @@ TEST_F(ReadCommand, KeymapsOfBothSets)
         int command;
         int next_key;  // 0: nothing left of the action
     };
+    // clang-format off
     const keymap_case cases[] = {
         {false, "h", '?', 0},
         {false, "j", 'j', 0},
@@ -337,6 +348,7 @@ TEST_F(ReadCommand, KeymapsOfBothSets)
         {true, "j", ';', '2'},
         {true, "\\h", 'h', 0},  // a literal command skips the keymap
     };
+    // clang-format on
     for (const keymap_case& c : cases) {
         player_options.options[OPT_rogue_like_commands] = c.roguelike;
         command(c.keys);
@@ -389,6 +401,7 @@ TEST_F(ReadCommand, Counts)
         int command;
         int bells;
     };
+    // clang-format off
     const count_case cases[] = {
         {"015s", 15, 's', 0},
         {"0s", 99, 's', 0},
@@ -404,6 +417,7 @@ TEST_F(ReadCommand, Counts)
         {"05\\s", 5, 's', 0},
         {"05^a", 5, 1, 0},
     };
+    // clang-format on
     for (const count_case& c : cases) {
         screen.clear_calls();
         command(c.keys);
@@ -432,8 +446,9 @@ TEST_F(ReadCommand, TheCountPromptShowsEachChange)
     recorder_slot = screen.term.handle_request;
     screen.term.handle_request = request_noting_top_line;
     command("0123456\b\bs");
-    const std::vector<std::string> expected = {"", "回数:", "回数: 1", "回数: 12", "回数: 123",
-                                               "回数: 1234", "回数: 9999", "回数: 999", "回数: 99"};
+    const std::vector<std::string> expected = {"",           "回数:",     "回数: 1",
+                                               "回数: 12",   "回数: 123", "回数: 1234",
+                                               "回数: 9999", "回数: 999", "回数: 99"};
     EXPECT_EQ(top_lines, expected);
     EXPECT_EQ(screen.grid_row_text(0), "");
 }
@@ -456,8 +471,8 @@ TEST_F(ReadCommand, AlwaysRepeatGivesTheRepeatableCommandsACount)
         const char* keys;
         int count;
     };
-    const repeat_case cases[] = {{"T", 99}, {"B", 99}, {"D", 99}, {"o", 99}, {"c", 99},
-                                 {"+", 99}, {"s", 0},  {"05T", 5}};
+    const repeat_case cases[] = {{"T", 99}, {"B", 99}, {"D", 99}, {"o", 99},
+                                 {"c", 99}, {"+", 99}, {"s", 0},  {"05T", 5}};
     for (const repeat_case& c : cases) {
         command(c.keys);
         EXPECT_EQ(player.command_count, c.count) << c.keys;
@@ -469,7 +484,8 @@ TEST_F(ReadCommand, AlwaysRepeatGivesTheRepeatableCommandsACount)
 
 TEST_F(ReadCommand, StoreTranslations)
 {
-    const std::pair<char, char> cases[] = {{'m', 'g'}, {'p', 'g'}, {'s', 'd'}, {'d', 'd'}, {'x', 'x'}};
+    const std::pair<char, char> cases[] = {
+        {'m', 'g'}, {'p', 'g'}, {'s', 'd'}, {'d', 'd'}, {'x', 'x'}};
     for (auto [typed, stored] : cases) {
         command(std::string(1, typed), true);
         EXPECT_EQ(player.command_key, stored) << typed;
@@ -499,7 +515,8 @@ TEST_F(ReadCommand, EquipmentInscriptionsAskBeforeTheirCommand)
         SCOPED_TRACE(c.inscription);
         carried_items[INVEN_BODY] = {};
         carried_items[INVEN_BODY].kind = 1;
-        carried_items[INVEN_BODY].inscription = static_cast<std::int16_t>(intern_string(c.inscription));
+        carried_items[INVEN_BODY].inscription =
+            static_cast<std::int16_t>(intern_string(c.inscription));
         screen.reset();
         command(c.typed);
         EXPECT_EQ(player.command_key, c.command);

@@ -73,7 +73,9 @@ TEST_F(KeyQueue, PushFrontOnAFreshRingUsesTheLastByte)
     EXPECT_EQ(screen.term.key_buffer[15], 'a');
     push_key('c');
     push_key_front('\x8A');  // a Shift-JIS lead byte is a key like any other
-    EXPECT_EQ(take_all(), "\x8A" "ac");
+    EXPECT_EQ(take_all(),
+              "\x8A"
+              "ac");
 }
 
 TEST_F(KeyQueue, PollingAnEmptyRingSendsIdleThenOnePoll)

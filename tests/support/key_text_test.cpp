@@ -29,6 +29,7 @@ struct decode_case {
 
 TEST(KeyTextDecode, TranslatesEscapesAndCarets)
 {
+    // clang-format off
     const decode_case cases[] = {
         {"^a", "\x01"},
         {"^A", "\x01"},
@@ -50,6 +51,7 @@ TEST(KeyTextDecode, TranslatesEscapesAndCarets)
         {"表s", "表s"},
         {"ソ^a", "ソ\x01"},
     };
+    // clang-format on
     for (const decode_case& c : cases) EXPECT_EQ(decode(c.text), c.keys) << c.text;
 }
 
@@ -115,8 +117,10 @@ TEST(KeyText, HexDigits)
     EXPECT_EQ(hex_digit_char(0x0A), 'A');
     EXPECT_EQ(hex_digit_char(0x39), '9');
     EXPECT_EQ(hex_digit_char(-1), 'F');
-    const std::pair<int, int> values[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'g', 0}, {'z', 0}, {' ', 0}};
-    for (auto [character, value] : values) EXPECT_EQ(hex_char_value(character), value) << char(character);
+    const std::pair<int, int> values[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15},
+                                          {'g', 0}, {'z', 0}, {' ', 0}};
+    for (auto [character, value] : values)
+        EXPECT_EQ(hex_char_value(character), value) << char(character);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(LineEditor, KeysEditTheProposedText)
         const char* text;
         int bells;
     };
+    // clang-format off
     const edit_case cases[] = {
         {"enter keeps the proposal", "Frodo", 16, "\r", true, "Frodo", 0},
         {"line feed keeps it too", "Frodo", 16, "\n", true, "Frodo", 0},
@@ -90,6 +91,7 @@ TEST_F(LineEditor, KeysEditTheProposedText)
         {"a long proposal is cut to the field", "abcdef", 4, "\r", true, "abc", 0},
         {"the cut never halves a character", "abあ", 4, "\r", true, "ab", 0},
     };
+    // clang-format on
     for (const edit_case& c : cases) {
         outcome got = edit(c.proposed, c.length, c.keys);
         EXPECT_EQ(got.result, c.result) << c.name;

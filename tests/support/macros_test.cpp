@@ -51,6 +51,7 @@ TEST_F(Macros, LookupsFollowDefinitionOrder)
     define_macro("abcd", "2");  // 1
     define_macro("abc", "3");   // 2
     define_macro("b", "4");     // 3
+    // clang-format off
     const lookup_case cases[] = {
         {"a", -1, 0, 0, -1},
         {"ab", 0, 0, 1, 0},
@@ -62,6 +63,7 @@ TEST_F(Macros, LookupsFollowDefinitionOrder)
         {"c", -1, -1, -1, -1},
         {"", -1, -1, -1, -1},
     };
+    // clang-format on
     for (const lookup_case& c : cases) {
         EXPECT_EQ(lookup_macro_equal(c.text), c.equal) << c.text;
         EXPECT_EQ(lookup_macro_prefixed_by(c.text), c.prefixed_by) << c.text;

@@ -62,7 +62,8 @@ protected:
         if (code == request_process_events && left != last_keys_left) {
             prompts.push_back(watched->grid_row_text(0));
             std::vector<int> colours;
-            for (int x = 0; x < watched->width(); x++) colours.push_back(watched->grid_attribute_at(x, 0) & 0x0F);
+            for (int x = 0; x < watched->width(); x++)
+                colours.push_back(watched->grid_attribute_at(x, 0) & 0x0F);
             prompt_colours.push_back(colours);
             last_keys_left = left;
         }

@@ -116,9 +116,10 @@ TEST_F(MessageLogTest, NewestSurviveManyBufferWraps)
     // that shared texts cross the wraps too.
     std::vector<std::string> logged;
     for (int i = 0; i < 3000; i++) {
-        std::string text = (i % 7 == 3 && !logged.empty())
-                               ? logged.back()
-                               : "message " + std::to_string(i) + std::string(10 + (i * 37) % 90, 'a' + i % 26);
+        std::string text =
+            (i % 7 == 3 && !logged.empty())
+                ? logged.back()
+                : "message " + std::to_string(i) + std::string(10 + (i * 37) % 90, 'a' + i % 26);
         logged.push_back(text);
         log_message(text.c_str(), i % 30);
         // Checked after every message: an overwrite shows only until the

@@ -148,7 +148,8 @@ TEST_F(Prompts, QuantityTakesACountOrARepeatedAnswerWithoutAsking)
         player.command_count = static_cast<std::int16_t>(c.count);
         player_options.options[OPT_allow_quantity] = c.allow ? 1 : 0;
 
-        EXPECT_EQ(prompt_for_quantity(nullptr, static_cast<std::int16_t>(c.maximum)), c.amount) << c.name;
+        EXPECT_EQ(prompt_for_quantity(nullptr, static_cast<std::int16_t>(c.maximum)), c.amount)
+            << c.name;
         EXPECT_EQ(player.command_count, 0) << c.name;
         std::vector<int> expected = c.waiting;
         expected.push_back(c.amount);

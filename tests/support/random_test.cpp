@@ -34,9 +34,9 @@ protected:
 
     static bool state_equals(const random_state_record& a, const random_state_record& b)
     {
-        return a.quick_mode == b.quick_mode && a.quick_state == b.quick_state
-            && a.additive_index == b.additive_index
-            && std::memcmp(a.additive_table, b.additive_table, sizeof a.additive_table) == 0;
+        return a.quick_mode == b.quick_mode && a.quick_state == b.quick_state &&
+               a.additive_index == b.additive_index &&
+               std::memcmp(a.additive_table, b.additive_table, sizeof a.additive_table) == 0;
     }
 };
 
@@ -50,10 +50,12 @@ TEST_F(Random, StartsInQuickModeWithEverythingZero)
 TEST_F(Random, QuickModeGivesTheExactSequence)
 {
     use_quick(12345678);
+    // clang-format off
     struct { std::uint32_t n, expected; } cases[] = {
         {100, 77}, {6, 0}, {2, 0}, {1000, 136}, {0x10000000, 2071400},
         {37, 14}, {0x10000001, 189847864}, {0x7FFFFFFF, 17298626},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(random_below(c.n), c.expected) << "n = " << c.n;
     EXPECT_EQ(random_state.quick_state, 0x107f4c26u);
 }
@@ -77,9 +79,11 @@ TEST_F(Random, SeedingAndAdditiveDrawsAreExact)
     EXPECT_EQ(random_state.additive_table[2], 0x687a590eu);
     EXPECT_EQ(random_state.additive_table[62], 0x1270962du);
 
+    // clang-format off
     struct { std::uint32_t n, expected; } cases[] = {
         {100, 51}, {6, 5}, {0x10000000, 262864701}, {1000, 562}, {2, 0}, {0x10000000, 91421852},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(random_below(c.n), c.expected) << "n = " << c.n;
     EXPECT_EQ(random_state.additive_index, 6);
 }
@@ -105,8 +109,10 @@ TEST_F(Random, CountsThatCannotDrawReturnZeroAndLeaveTheStateAlone)
     // unsigned; none of these may divide by zero or advance the generator.
     const std::uint32_t counts[] = {0, 1, 0x80000000u, 0xFFFFFFFBu, 0xFFFFFFFFu};
     for (int additive = 0; additive < 2; additive++) {
-        if (additive) use_additive(7);
-        else use_quick(99);
+        if (additive)
+            use_additive(7);
+        else
+            use_quick(99);
         random_state_record before = random_state;
         for (std::uint32_t n : counts) {
             EXPECT_EQ(random_below(n), 0u) << "n = " << n;
@@ -189,10 +195,12 @@ TEST_F(Random, NormalTableFollowsTheDistribution)
 TEST_F(Random, NormalDrawsAreExactAndWrapAtSixteenBits)
 {
     use_quick(2024);
+    // clang-format off
     struct { int mean, deviation; std::int16_t expected; } cases[] = {
         {100, 10, 100}, {100, 10, 107}, {0, 64, 0}, {-50, 3, -51},
         {1000, 200, 1000}, {32767, 1000, 31017}, {-32768, 1000, 32315}, {5, 1, 5},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(random_normal(c.mean, c.deviation), c.expected) << c.mean << ", " << c.deviation;
     EXPECT_EQ(random_state.quick_state, 0x16393b18u);
@@ -227,7 +235,9 @@ TEST_F(Random, NormalStaysWithinFourDeviations)
 TEST_F(Random, DiceRollsAreExact)
 {
     use_quick(7);
-    struct { int count, sides, expected; } cases[] = {{3, 6, 7}, {1, 20, 7}, {10, 10, 55}, {2, 2, 3}};
+    struct {
+        int count, sides, expected;
+    } cases[] = {{3, 6, 7}, {1, 20, 7}, {10, 10, 55}, {2, 2, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(roll_dice(c.count, c.sides), c.expected) << c.count << "d" << c.sides;
     EXPECT_EQ(random_state.quick_state, 0x0142f8f7u);
@@ -236,9 +246,11 @@ TEST_F(Random, DiceRollsAreExact)
 TEST_F(Random, DiceWithoutSidesCountOrChoiceDoNotDraw)
 {
     use_quick(7);
+    // clang-format off
     struct { int count, sides, expected; } cases[] = {
         {3, 0, 0}, {0, 6, 0}, {-2, 6, 0}, {3, -4, 0}, {4, 1, 4},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(roll_dice(c.count, c.sides), c.expected) << c.count << "d" << c.sides;
     EXPECT_EQ(random_state.quick_state, 7u);
@@ -246,10 +258,12 @@ TEST_F(Random, DiceWithoutSidesCountOrChoiceDoNotDraw)
 
 TEST_F(Random, DiceMaximumIsTheProductHeldToInt)
 {
+    // clang-format off
     struct { int count, sides, expected; } cases[] = {
         {3, 6, 18}, {0, 6, 0}, {5, 0, 0}, {1, 1, 1},
         {100000, 100000, 2147483647}, {-100000, 100000, -2147483647 - 1},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(compute_dice_maximum(c.count, c.sides), c.expected) << c.count << "d" << c.sides;
 }
@@ -258,8 +272,10 @@ TEST_F(Random, FrontEndDrawsDoNotDisturbTheGame)
 {
     for (int additive = 0; additive < 2; additive++) {
         SetUp();
-        if (additive) use_additive(42);
-        else use_quick(12345678);
+        if (additive)
+            use_additive(42);
+        else
+            use_quick(12345678);
         front_end_random = {99, 1};
 
         std::uint32_t game_first = random_below(100);

@@ -19,15 +19,24 @@ std::string trim_right(std::string text)
 const char* slot_name(recorded_slot slot)
 {
     switch (slot) {
-    case recorded_slot::start_window: return "start_window";
-    case recorded_slot::stop_window: return "stop_window";
-    case recorded_slot::user_action: return "user_action";
-    case recorded_slot::handle_request: return "handle_request";
-    case recorded_slot::draw_cursor: return "draw_cursor";
-    case recorded_slot::draw_wide_cursor: return "draw_wide_cursor";
-    case recorded_slot::wipe_run: return "wipe_run";
-    case recorded_slot::draw_text_run: return "draw_text_run";
-    case recorded_slot::draw_tile_run: return "draw_tile_run";
+    case recorded_slot::start_window:
+        return "start_window";
+    case recorded_slot::stop_window:
+        return "stop_window";
+    case recorded_slot::user_action:
+        return "user_action";
+    case recorded_slot::handle_request:
+        return "handle_request";
+    case recorded_slot::draw_cursor:
+        return "draw_cursor";
+    case recorded_slot::draw_wide_cursor:
+        return "draw_wide_cursor";
+    case recorded_slot::wipe_run:
+        return "wipe_run";
+    case recorded_slot::draw_text_run:
+        return "draw_text_run";
+    case recorded_slot::draw_tile_run:
+        return "draw_tile_run";
     }
     return "?";
 }
@@ -145,7 +154,8 @@ std::string recording_terminal::queued_keys() const
 
 void recording_terminal::set_request_result(int code, int result)
 {
-    if (code >= 0 && code < static_cast<int>(request_results.size())) request_results[code] = result;
+    if (code >= 0 && code < static_cast<int>(request_results.size()))
+        request_results[code] = result;
 }
 
 picture_cell& recording_terminal::cell(int column, int row)
@@ -189,8 +199,7 @@ std::string recording_terminal::grid_text_at(int column, int row, int count) con
 {
     std::string text;
     if (row < 0 || row >= term.height) return text;
-    for (int x = column < 0 ? 0 : column; x < column + count && x < term.width; ++x)
-    {
+    for (int x = column < 0 ? 0 : column; x < column + count && x < term.width; ++x) {
         unsigned char c = term.current_grid.character_plane[row][x];
         text += c ? static_cast<char>(c) : ' ';
     }
@@ -247,7 +256,8 @@ std::string recording_terminal::describe_calls() const
     for (const recorded_call& call : calls) {
         switch (call.slot) {
         case recorded_slot::handle_request:
-            std::snprintf(line, sizeof line, "%s %d %d", slot_name(call.slot), call.code, call.value);
+            std::snprintf(line, sizeof line, "%s %d %d", slot_name(call.slot), call.code,
+                          call.value);
             break;
         case recorded_slot::user_action:
             std::snprintf(line, sizeof line, "%s %d", slot_name(call.slot), call.code);

@@ -61,13 +61,13 @@ enum class recorded_slot {
 
 struct recorded_call {
     recorded_slot slot = recorded_slot::start_window;
-    int column = 0;      // drawing slots
+    int column = 0;  // drawing slots
     int row = 0;
-    int count = 0;       // wipe_run, draw_text_run, draw_tile_run
-    int colour = 0;      // draw_text_run
-    int code = 0;        // handle_request; user_action: the number
-    int value = 0;       // handle_request
-    std::string text;    // draw_text_run: the count bytes; draw_tile_run: the characters
+    int count = 0;     // wipe_run, draw_text_run, draw_tile_run
+    int colour = 0;    // draw_text_run
+    int code = 0;      // handle_request; user_action: the number
+    int value = 0;     // handle_request
+    std::string text;  // draw_text_run: the count bytes; draw_tile_run: the characters
     std::vector<unsigned char> attributes;       // draw_tile_run
     std::vector<unsigned char> tile_attributes;  // draw_tile_run
     std::vector<unsigned char> tile_characters;  // draw_tile_run
@@ -76,7 +76,7 @@ struct recorded_call {
 // One cell of the window picture.  Never-drawn and wiped cells are a space
 // of colour 0.
 struct picture_cell {
-    unsigned char attribute = 0;   // the colour, or the tile attribute for a tile
+    unsigned char attribute = 0;  // the colour, or the tile attribute for a tile
     unsigned char character = ' ';
     unsigned char tile_attribute = 0;
     unsigned char tile_character = 0;
@@ -105,9 +105,9 @@ public:
     // Keys.
     void script_keys(const std::string& keys);
     void script_key(char key) { script_keys(std::string(1, key)); }
-    void push_keys(const std::string& keys);   // into the ring now (push_key)
+    void push_keys(const std::string& keys);  // into the ring now (push_key)
     std::size_t scripted_keys_left() const { return key_script.size(); }
-    std::string queued_keys() const;           // what the ring holds, oldest first
+    std::string queued_keys() const;  // what the ring holds, oldest first
     void set_out_of_keys_key(char key) { out_of_keys_key = key; }
 
     // Result handle_request gives for a code (0 unless set).
@@ -116,11 +116,11 @@ public:
     // The window picture (what the slots drew).
     std::string row_text(int row) const;
     std::string text_at(int column, int row, int count) const;
-    std::string screen_text() const;           // every row_text, '\n' after each
+    std::string screen_text() const;  // every row_text, '\n' after each
     int colour_at(int column, int row) const;
     const picture_cell& cell_at(int column, int row) const;
-    int cursor_column() const { return cursor_x; }   // where the cursor was last drawn,
-    int cursor_row() const { return cursor_y; }      // -1 when never
+    int cursor_column() const { return cursor_x; }  // where the cursor was last drawn,
+    int cursor_row() const { return cursor_y; }     // -1 when never
     bool cursor_was_wide() const { return cursor_wide; }
 
     // The current grid (what the game drew, refreshed or not).
@@ -134,7 +134,7 @@ public:
     std::vector<recorded_call> drawing_calls() const;   // every call but requests
     std::vector<std::pair<int, int>> requests() const;  // (code, value)
     int count_requests(int code) const;
-    std::string describe_calls() const;                 // one line per call
+    std::string describe_calls() const;  // one line per call
     void clear_calls() { calls.clear(); }
 
     // Clears the calls, the key script and ring and the picture, and

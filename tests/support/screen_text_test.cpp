@@ -97,21 +97,47 @@ TEST_F(ScreenTextTest, WrapCases)
         std::string text;
         rows_t expected;
     } cases[] = {
-        {"word longer than the line is cut", 20, 0, std::string(30, 'x'),
+        {"word longer than the line is cut",
+         20,
+         0,
+         std::string(30, 'x'),
          {std::string(19, 'x'), std::string(11, 'x')}},
-        {"long word at the indent is cut", 20, 2, std::string(40, 'x'),
+        {"long word at the indent is cut",
+         20,
+         2,
+         std::string(40, 'x'),
          {std::string(19, 'x'), "  " + std::string(17, 'x'), "  " + std::string(4, 'x')}},
-        {"parenthesis starts the moved part", 20, 0, "abcdefghijklm(nopqrstu",
+        {"parenthesis starts the moved part",
+         20,
+         0,
+         "abcdefghijklm(nopqrstu",
          {"abcdefghijklm", "(nopqrstu"}},
-        {"japanese breaks between characters", 20, 0, "あいうえおかきくけこさしすせそ",
+        {"japanese breaks between characters",
+         20,
+         0,
+         "あいうえおかきくけこさしすせそ",
          {"あいうえおかきくけ", "こさしすせそ"}},
-        {"full stop pulls the character before it", 20, 0, "あいうえおかきくけ。こさし",
+        {"full stop pulls the character before it",
+         20,
+         0,
+         "あいうえおかきくけ。こさし",
          {"あいうえおかきく", "け。こさし"}},
-        {"english after japanese moves alone", 20, 0, "あいうえおかきabcdefg",
+        {"english after japanese moves alone",
+         20,
+         0,
+         "あいうえおかきabcdefg",
          {"あいうえおかき", "abcdefg"}},
-        {"line feed goes to the indent", 40, 3, "one\ntwo\n\nthree",
+        {"line feed goes to the indent",
+         40,
+         3,
+         "one\ntwo\n\nthree",
          {"one", "   two", "", "   three"}},
-        {"unprintable bytes become spaces", 40, 0, "a\tb\x7f" "c", {"a b c"}},
+        {"unprintable bytes become spaces",
+         40,
+         0,
+         "a\tb\x7f"
+         "c",
+         {"a b c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +253,8 @@ protected:
 std::string english_paragraph()
 {
     std::string text;
-    for (int i = 0; i < 60; i++) text += (i ? " " : "") + std::string(1 + (i * 7) % 11, 'a' + i % 26);
+    for (int i = 0; i < 60; i++)
+        text += (i ? " " : "") + std::string(1 + (i * 7) % 11, 'a' + i % 26);
     return text;
 }
 

@@ -142,14 +142,24 @@ TEST_F(Terminal, QueueTextRepairsOrphanedHalves)
         const char* first;
         int second_column;
         const char* second;
-        std::string row;           // the ten character bytes afterwards
+        std::string row;  // the ten character bytes afterwards
         unsigned char attributes[10];
     } cases[] = {
-        {"pair over a second half", 1, kanji, 2, kanji,
-         std::string(" ") + " " + kanji + "      ", {0, 3, 0x13, 0x23, 0, 0, 0, 0, 0, 0}},
+        {"pair over a second half",
+         1,
+         kanji,
+         2,
+         kanji,
+         std::string(" ") + " " + kanji + "      ",
+         {0, 3, 0x13, 0x23, 0, 0, 0, 0, 0, 0}},
         {"byte over a first half", 1, kanji, 1, "a", " a        ", {0, 3, 3, 0, 0, 0, 0, 0, 0, 0}},
-        {"pair over a first half", 1, kanji, 0, table_kanji,
-         std::string(table_kanji) + "        ", {0x13, 0x23, 3, 0, 0, 0, 0, 0, 0, 0}},
+        {"pair over a first half",
+         1,
+         kanji,
+         0,
+         table_kanji,
+         std::string(table_kanji) + "        ",
+         {0x13, 0x23, 3, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,8 +221,9 @@ TEST_F(Terminal, ChangedColumnsAreTrackedPerRow)
     EXPECT_EQ(texts[0].text, "a");
     EXPECT_EQ(texts[1].column, 7);
     EXPECT_EQ(texts[2].row, 2);
-    EXPECT_EQ(screen.requests(), (std::vector<std::pair<int, int>>{
-                                     {request_row_drawn, 1}, {request_row_drawn, 2}, {request_frame_done, 0}}));
+    EXPECT_EQ(screen.requests(),
+              (std::vector<std::pair<int, int>>{
+                  {request_row_drawn, 1}, {request_row_drawn, 2}, {request_frame_done, 0}}));
     EXPECT_EQ(screen.row_text(1), "   a   b");
     EXPECT_GT(screen.term.first_dirty_row, screen.term.last_dirty_row);
 }

@@ -75,7 +75,9 @@ TEST_F(TextFiles, LinesAreCleanedAndExpanded)
         {"a\nlast", {"a", "last"}},
         {"a\tb\n", {"a       b"}},
         {"1234567\tx\n\t\n", {"1234567 x", "        "}},
-        {"a\x01\x80" "b\xfd\xfe\xff\r\n", {"ab"}},
+        {"a\x01\x80"
+         "b\xfd\xfe\xff\r\n",
+         {"ab"}},
         // Half-width katakana and pairs whose trail is "\" or "|" stay whole.
         {"\xb1\xb2\xa0\n", {"\xb1\xb2\xa0"}},
         {"表示|ポ\\\n", {"表示|ポ\\"}},
@@ -198,9 +200,11 @@ TEST_F(TextFiles, EachFileIsReadInTheEncodingItsBytesAllow)
         {"JIS X 0212 without one", "D:\x8f\xb0\xa1\xa4\xa2\n", {"D:？あ"}},
         // Kanji alone are valid Shift-JIS too, but read so they fall apart
         // into half-width katakana.
-        {"kanji-only EUC-JP lines", "N:1:\xb4\xc1\xbb\xfa\nD:\xca\xf5\xc0\xd0\n",
+        {"kanji-only EUC-JP lines",
+         "N:1:\xb4\xc1\xbb\xfa\nD:\xca\xf5\xc0\xd0\n",
          {"N:1:漢字", "D:宝石"}},
-        {"EUC-JP half-width katakana among kana", "D:\x8e\xb6\x8e\xc5\xa4\xab\xa4\xca\n",
+        {"EUC-JP half-width katakana among kana",
+         "D:\x8e\xb6\x8e\xc5\xa4\xab\xa4\xca\n",
          {"D:ｶﾅかな"}},
         // Shift-JIS kanji whose bytes also pair up as EUC-JP stay Shift-JIS.
         {"罠", "N:1:罠\nD:琥珀\n", {"N:1:罠", "D:琥珀"}},

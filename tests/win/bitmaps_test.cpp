@@ -107,12 +107,14 @@ TEST(BitmapFiles, AnOs2CoreHeaderIsReadLikeAnInfoHeader)
 {
     std::string dir = fresh_test_directory("bitmap-core-header");
     // 2 x 2 pixels, 24 bits, 12-byte header: rows bottom-up, padded to 4.
+    // clang-format off
     const unsigned char file[] = {
         'B', 'M', 38, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0,
         12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0,
         255, 0, 0, 0, 255, 0, 0, 0,     // bottom row: blue, green
         0, 0, 255, 255, 255, 255, 0, 0, // top row: red, white
     };
+    // clang-format on
     std::ofstream(dir + "/core.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(file), sizeof file);
     dib_image image{};

@@ -21,8 +21,7 @@ struct pixel {
 // the given size, a 15-pixel font and a picture filled with grey, attaches
 // its terminal and activates it.  Also gives the 16 colours their usual
 // values.
-term_window* make_drawing_window(int index, int columns, int rows, int tile_width,
-                                 int tile_height);
+term_window* make_drawing_window(int index, int columns, int rows, int tile_width, int tile_height);
 // Releases what make_drawing_window made.
 void free_drawing_window(term_window* window);
 

@@ -120,8 +120,8 @@ std::string make_skeleton_home(const char* name, const char* missing)
     if (!fresh) return (home / "durnhal").string();
     std::string skip = missing ? missing : "";
     if (skip == "lib") return (home / "durnhal").string();
-    const char* directories[] = {"apex",   "bone",      "data/jp",   "edit/jp",   "file/jp",
-                                 "help/jp", "info",     "pref",      "save",      "user",
+    const char* directories[] = {"apex",    "bone",      "data/jp",    "edit/jp",  "file/jp",
+                                 "help/jp", "info",      "pref",       "save",     "user",
                                  "xtra",    "xtra/graf", "xtra/sound", "xtra/help"};
     fs::path lib = home / "lib";
     fs::create_directories(lib);

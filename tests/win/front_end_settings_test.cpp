@@ -70,7 +70,8 @@ TEST(FrontEndSettings, IniValuesAreReadAndKeptInRange)
     EXPECT_EQ(term_windows[3].terminal.width, 6);
     EXPECT_EQ(term_windows[3].terminal.height, 5);
     EXPECT_EQ(term_windows[3].tile_width, 255);
-    EXPECT_TRUE(pump_until([] { return gtk_widget_get_mapped(term_windows[3].window_handle) != 0; }, 3000));
+    EXPECT_TRUE(
+        pump_until([] { return gtk_widget_get_mapped(term_windows[3].window_handle) != 0; }, 3000));
     EXPECT_TRUE(double_tile);
     EXPECT_TRUE(big_tile);
     EXPECT_EQ(gamma_setting, 300);
@@ -103,6 +104,7 @@ TEST(FrontEndSettings, MenuChangesAreWrittenWhenTheWindowClosesAndReadBack)
 
     ini_file ini;
     ASSERT_EQ(load_ini_file(&ini, ini_path_of(program)), 0);
+    // clang-format off
     struct { const char* section; const char* key; const char* value; } cases[] = {
         {"Durnhal", "Graphics", "2"}, {"Durnhal", "Dbltile", "0"}, {"Durnhal", "Bigtile", "0"},
         {"Durnhal", "Sound", "0"},
@@ -113,8 +115,10 @@ TEST(FrontEndSettings, MenuChangesAreWrittenWhenTheWindowClosesAndReadBack)
         {"Term-3", "Visible", "1"}, {"Term-3", "Bizarre", "0"}, {"Term-3", "TileWid", "7"},
         {"Term-3", "TileHgt", "16"}, {"Term-7", "PositionX", "0"},
     };
+    // clang-format on
     for (const auto& c : cases)
-        EXPECT_EQ(read_ini_text(ini, c.section, c.key, "(missing)"), c.value) << c.section << " " << c.key;
+        EXPECT_EQ(read_ini_text(ini, c.section, c.key, "(missing)"), c.value)
+            << c.section << " " << c.key;
 
     EXPECT_EXIT(
         {
@@ -135,9 +139,10 @@ TEST(FrontEndSettings, WindowTooLargeForTheDisplayIsShrunkBeforeItIsMadeAndSaved
 {
     // Each value inside its own clamp, together 65,025 pixels a side.
     std::string program = make_program_home("settings-too-large");
-    write_ini(program, "[Term-0]\r\nTileWid=255\r\nTileHgt=255\r\nNumCols=255\r\nNumRows=255\r\n"
-                       "[Term-1]\r\nVisible=1\r\nTileWid=255\r\nTileHgt=255\r\nNumCols=255\r\n"
-                       "NumRows=255\r\n");
+    write_ini(program,
+              "[Term-0]\r\nTileWid=255\r\nTileHgt=255\r\nNumCols=255\r\nNumRows=255\r\n"
+              "[Term-1]\r\nVisible=1\r\nTileWid=255\r\nTileHgt=255\r\nNumCols=255\r\n"
+              "NumRows=255\r\n");
     EXPECT_EXIT(
         {
             answer_message_boxes();
@@ -164,8 +169,9 @@ TEST(FrontEndSettings, WindowTooLargeForTheDisplayIsShrunkBeforeItIsMadeAndSaved
     EXPECT_EQ(read_ini_number(ini, "Term-0", "NumRows", 0), 24);
     EXPECT_LE(80 * read_ini_number(ini, "Term-0", "TileWid", 0), 1600);
     EXPECT_LE(24 * read_ini_number(ini, "Term-0", "TileHgt", 0), 1200);
-    EXPECT_LE(read_ini_number(ini, "Term-1", "NumCols", 0) * read_ini_number(ini, "Term-1", "TileWid", 0),
-              1600);
+    EXPECT_LE(
+        read_ini_number(ini, "Term-1", "NumCols", 0) * read_ini_number(ini, "Term-1", "TileWid", 0),
+        1600);
 }
 
 TEST(FrontEndSettings, AnIniThatMayNotBeWrittenIsLeftAloneAndSaidSoOnce)
@@ -180,11 +186,13 @@ TEST(FrontEndSettings, AnIniThatMayNotBeWrittenIsLeftAloneAndSaidSoOnce)
         const char* home;
         void (*prepare)(const std::string& ini);
     } cases[] = {
-        {"settings-read-only", [](const std::string& ini) { fs::permissions(ini, fs::perms(0444)); }},
+        {"settings-read-only",
+         [](const std::string& ini) { fs::permissions(ini, fs::perms(0444)); }},
         // Larger than the reader takes: read as empty, so never written back.
         {"settings-too-large",
          [](const std::string& ini) {
-             std::ofstream(ini, std::ios::binary | std::ios::app) << std::string(ini_file_size_limit, ';');
+             std::ofstream(ini, std::ios::binary | std::ios::app)
+                 << std::string(ini_file_size_limit, ';');
          }},
     };
     for (const Case& c : cases) {

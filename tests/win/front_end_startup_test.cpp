@@ -17,7 +17,8 @@ using testing::HasSubstr;
 
 namespace {
 
-const char* const startup_prompt = "[ファイル] メニューの [新規] または [開く] を選択してください。";
+const char* const startup_prompt =
+    "[ファイル] メニューの [新規] または [開く] を選択してください。";
 
 std::string menu_label(int identifier)
 {
@@ -48,6 +49,7 @@ TEST(FrontEndStartUp, ShippedTreeOpensTheMainWindowWithItsMenuAndThePrompt)
     EXPECT_EQ(terminal_text(8, 23, static_cast<int>(std::strlen(startup_prompt))), startup_prompt);
     // The prompt is on the screen in a colour that shows.
     int top = main.border_top + 23 * main.tile_height;
+    // clang-format off
     auto lit_pixels = [&] {
         GdkPixbuf* row = gdk_pixbuf_get_from_window(gtk_widget_get_window(main.drawing_area),
                                                     main.border_left, top, 80 * main.tile_width,
@@ -63,6 +65,7 @@ TEST(FrontEndStartUp, ShippedTreeOpensTheMainWindowWithItsMenuAndThePrompt)
         g_object_unref(row);
         return lit;
     };
+    // clang-format on
     EXPECT_TRUE(pump_until([&] { return lit_pixels() > 200; }, 3000));
 
     EXPECT_TRUE(front_end_ready);
@@ -79,6 +82,7 @@ TEST(FrontEndStartUp, ShippedTreeOpensTheMainWindowWithItsMenuAndThePrompt)
 
 TEST(FrontEndStartUp, MissingPartOfTheLibraryTreeStopsBeforeAnyWindowOpens)
 {
+    // clang-format off
     struct { const char* missing; const char8_t* message; const char* shown_path; } cases[] = {
         {"lib", u8"必要なディレクトリ[", "lib/"},
         {"apex", u8"必要なディレクトリ[", "lib/apex"},
@@ -89,9 +93,11 @@ TEST(FrontEndStartUp, MissingPartOfTheLibraryTreeStopsBeforeAnyWindowOpens)
         {"xtra/sound", u8"必要なディレクトリ[", "lib/xtra/sound"},
         {"file/jp/news.txt", u8"必要なファイル[", "lib/file/jp/news.txt"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string name = std::string("missing-") + c.missing;
-        for (char& ch : name) if (ch == '/') ch = '-';
+        for (char& ch : name)
+            if (ch == '/') ch = '-';
         std::string program = make_skeleton_home(name.c_str(), c.missing);
         std::string home = fs::path(program).parent_path().string();
         std::string expected = utf8(u8"エラー！: ") + utf8(c.message) + home + "/" + c.shown_path +
@@ -131,6 +137,7 @@ TEST(FrontEndStartUp, KeysFromTheDisplayReachTheMainTerminal)
     ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(main.window_handle) != 0; }, 5000));
     take_queued_keys();
 
+    // clang-format off
     struct { unsigned key; unsigned modifiers; const char* pushed; } cases[] = {
         {GDK_KEY_F1, GDK_SHIFT_MASK, "\x1FSx3B\r"},
         {GDK_KEY_F10, 0, "\x1Fx44\r"},
@@ -145,6 +152,7 @@ TEST(FrontEndStartUp, KeysFromTheDisplayReachTheMainTerminal)
         {GDK_KEY_kana_A, 0, "ア"},               // a character from the input method, as Shift-JIS
         {GDK_KEY_Shift_L, GDK_SHIFT_MASK, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         send_key(c.key, c.modifiers);
         EXPECT_EQ(take_queued_keys(), c.pushed) << gdk_keyval_name(c.key);
@@ -153,6 +161,11 @@ TEST(FrontEndStartUp, KeysFromTheDisplayReachTheMainTerminal)
     // The same key typed on the display's keyboard itself.
     type_on_keyboard(GDK_KEY_F1, true);
     std::string keys;
-    pump_until([&] { keys += take_queued_keys(); return keys.size() >= 6; }, 3000);
+    pump_until(
+        [&] {
+            keys += take_queued_keys();
+            return keys.size() >= 6;
+        },
+        3000);
     EXPECT_EQ(keys, "\x1FSx3B\r");
 }

@@ -72,7 +72,8 @@ TEST(TileMapping, EveryRecordHasATileInsideEverySet)
     struct {
         char letter;
         const char* data_file;
-    } kinds[] = {{'F', "terrain.txt"}, {'K', "object.txt"}, {'L', "flavor.txt"}, {'R', "monster.txt"}};
+    } kinds[] = {
+        {'F', "terrain.txt"}, {'K', "object.txt"}, {'L', "flavor.txt"}, {'R', "monster.txt"}};
     for (int mode = 1; mode < graphics_mode_count; ++mode) {
         const graphics_mode_row& set = graphics_modes[mode];
         dib_image picture{};
@@ -90,17 +91,20 @@ TEST(TileMapping, EveryRecordHasATileInsideEverySet)
             ASSERT_FALSE(records.empty()) << kind.data_file;
             for (int record : records) {
                 auto found = lines.find(record);
-                ASSERT_NE(found, lines.end()) << set.tile_set_name << " " << kind.letter << ":" << record;
+                ASSERT_NE(found, lines.end())
+                    << set.tile_set_name << " " << kind.letter << ":" << record;
                 const tile_line& t = found->second;
-                EXPECT_TRUE(inside(t, t.column)) << set.tile_set_name << " " << kind.letter << ":" << record;
+                EXPECT_TRUE(inside(t, t.column))
+                    << set.tile_set_name << " " << kind.letter << ":" << record;
                 if (kind.letter == 'F' && mode != graphics_mode_isometric) {
                     // Dim one tile on; torch-lit two on, or one back in mode 3.
                     EXPECT_TRUE(inside(t, t.column + 1)) << set.tile_set_name << " F:" << record;
                     EXPECT_TRUE(inside(t, mode == 3 ? t.column - 1 : t.column + 2))
                         << set.tile_set_name << " F:" << record;
                 }
-                EXPECT_FALSE(t.row == 0 && t.column == 0) << set.tile_set_name << " " << kind.letter
-                                                          << ":" << record << " took the empty tile";
+                EXPECT_FALSE(t.row == 0 && t.column == 0)
+                    << set.tile_set_name << " " << kind.letter << ":" << record
+                    << " took the empty tile";
             }
             for (const auto& [record, t] : lines)
                 EXPECT_TRUE(records.count(record)) << set.tile_set_name << " " << kind.letter << ":"
@@ -110,7 +114,8 @@ TEST(TileMapping, EveryRecordHasATileInsideEverySet)
         for (int entry = 48; entry <= 127; ++entry) {
             auto found = bolts.find(entry);
             ASSERT_NE(found, bolts.end()) << set.tile_set_name << " S:" << entry;
-            EXPECT_TRUE(inside(found->second, found->second.column)) << set.tile_set_name << " S:" << entry;
+            EXPECT_TRUE(inside(found->second, found->second.column))
+                << set.tile_set_name << " S:" << entry;
         }
     }
 }
@@ -156,7 +161,8 @@ TEST(TileMapping, ThePreferenceReaderTakesEveryLineOfEveryTileSet)
         for (int i : records_of("monster.txt"))
             EXPECT_TRUE(tile(monster_defs[i].colour, monster_defs[i].symbol)) << "R:" << i;
         for (int e = 48; e <= 127; ++e)
-            EXPECT_TRUE(tile(misc_glyph_table.colours[e], misc_glyph_table.symbols[e])) << "S:" << e;
+            EXPECT_TRUE(tile(misc_glyph_table.colours[e], misc_glyph_table.symbols[e]))
+                << "S:" << e;
         // The list colours come from the text-mode file it includes.
         int coloured = 0;
         for (std::uint8_t c : tval_colours) coloured += c != 0;

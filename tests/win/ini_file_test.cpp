@@ -40,8 +40,8 @@ std::string scratch_path(const char* name)
 
 TEST(IniFile, NamesCompareWithoutAsciiCaseButDoubleByteCharactersExactly)
 {
-    ini_file file = profile_of({"[term-0]", "numcols = 60", "[\x83\x41]", "k=upper", "[\x83\x61]",
-                                "k=lower"});
+    ini_file file =
+        profile_of({"[term-0]", "numcols = 60", "[\x83\x41]", "k=upper", "[\x83\x61]", "k=lower"});
     EXPECT_EQ(read_ini_number(file, "Term-0", "NumCols", 0), 60);
     EXPECT_EQ(read_ini_number(file, "TERM-0", "NUMCOLS", 0), 60);
     // A trail byte that looks like "A" or "a" is part of a character, never a letter.
@@ -58,25 +58,31 @@ TEST(IniFile, SectionNameMayEndInATrailByteThatLooksLikeABracket)
 
 TEST(IniFile, ValuesLoseSurroundingBlanksAndOnePairOfQuotes)
 {
-    ini_file file = profile_of({"[S]", "  a  =  two words  ", "b=\"quoted \"", "c=", "d=\"",
-                                "; e=comment", "junk line"});
+    ini_file file = profile_of(
+        {"[S]", "  a  =  two words  ", "b=\"quoted \"", "c=", "d=\"", "; e=comment", "junk line"});
+    // clang-format off
     struct { const char* key; const char* expected; } cases[] = {
         {"a", "two words"}, {"b", "quoted "}, {"c", ""}, {"d", "\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_ini_text(file, "S", c.key, "missing"), c.expected) << c.key;
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(read_ini_text(file, "S", c.key, "missing"), c.expected) << c.key;
     EXPECT_EQ(read_ini_text(file, "S", "; e", "missing"), "missing");
     EXPECT_EQ(read_ini_text(file, "S", "e", "missing"), "missing");
 }
 
 TEST(IniFile, NumbersAreTheLeadingDecimalOfTheValue)
 {
-    ini_file file = profile_of({"[S]", "neg=-5", "pos=+7", "junk=12abc", "word=abc", "big=99999999999",
-                                "small=-99999999999"});
+    ini_file file = profile_of({"[S]", "neg=-5", "pos=+7", "junk=12abc", "word=abc",
+                                "big=99999999999", "small=-99999999999"});
+    // clang-format off
     struct { const char* key; int expected; } cases[] = {
         {"neg", -5}, {"pos", 7}, {"junk", 12}, {"word", 0}, {"missing", 42},
         {"big", 2147483647}, {"small", -2147483647 - 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_ini_number(file, "S", c.key, 42), c.expected) << c.key;
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(read_ini_number(file, "S", c.key, 42), c.expected) << c.key;
     EXPECT_EQ(read_ini_number(file, "Other", "neg", 3), 3);
 }
 
@@ -89,15 +95,15 @@ TEST(IniFile, FirstSectionAndFirstKeyWin)
 
 TEST(IniFile, WritingReplacesInPlaceAndAppendsWhatIsMissing)
 {
-    ini_file file = profile_of({"; settings", "[Durnhal]", "Graphics=2", "", "[Term-0]", "NumCols=80",
-                                ""});
+    ini_file file =
+        profile_of({"; settings", "[Durnhal]", "Graphics=2", "", "[Term-0]", "NumCols=80", ""});
     write_ini_text(&file, "durnhal", "GRAPHICS", "0");
     write_ini_text(&file, "Durnhal", "Sound", "1");
     write_ini_number(&file, "Term-1", "Visible", 1);
     write_ini_text(&file, "Term-0", "Font", "line\r\nbreak");
-    std::vector<std::string> expected = {"; settings", "[Durnhal]", "GRAPHICS=0", "Sound=1", "",
-                                         "[Term-0]", "NumCols=80", "Font=line  break", "",
-                                         "[Term-1]", "Visible=1"};
+    std::vector<std::string> expected = {
+        "; settings", "[Durnhal]",        "GRAPHICS=0", "Sound=1",  "",         "[Term-0]",
+        "NumCols=80", "Font=line  break", "",           "[Term-1]", "Visible=1"};
     EXPECT_EQ(file.lines, expected);
 }
 
@@ -225,8 +231,7 @@ TEST(IniFile, SavingGoesThroughAFreshTemporaryAndKeepsWhatTheFileIs)
         // Nothing is left beside the file but what the case put there.
         for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
             EXPECT_EQ(entry.path().filename().string().find("saved.ini.") == 0 &&
-                          entry.path().extension() != ".tmp" &&
-                          entry.path().extension() != ".real",
+                          entry.path().extension() != ".tmp" && entry.path().extension() != ".real",
                       false)
                 << entry.path();
         fs::permissions(path, fs::perms(0644));

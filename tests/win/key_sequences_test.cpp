@@ -16,10 +16,7 @@ protected:
         ASSERT_EQ(init_terminal(&terminal, 80, 24, 64), 0);
         activate_terminal(&terminal);
     }
-    void TearDown() override
-    {
-        destroy_terminal(&terminal);
-    }
+    void TearDown() override { destroy_terminal(&terminal); }
     terminal_record terminal{};
 };
 
@@ -27,6 +24,7 @@ protected:
 
 TEST_F(SpecialKeys, KeysWithoutACharacterBecomeSequencesWithModifiersInOrder)
 {
+    // clang-format off
     struct { unsigned key; unsigned modifiers; const char* sequence; } cases[] = {
         {GDK_KEY_F1, GDK_SHIFT_MASK, "\x1FSx3B\r"},
         {GDK_KEY_F1, 0, "\x1Fx3B\r"},
@@ -47,6 +45,7 @@ TEST_F(SpecialKeys, KeysWithoutACharacterBecomeSequencesWithModifiersInOrder)
         {GDK_KEY_Pause, 0, "\x1Fx45\r"},
         {GDK_KEY_F24, 0, "\x1Fx76\r"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_TRUE(push_special_key(c.key, c.modifiers)) << c.sequence + 1;
         EXPECT_EQ(take_queued_keys(), c.sequence) << c.sequence + 1;
@@ -68,7 +67,9 @@ TEST(SpecialKeySequence, ScanCodesAreTwoUpperCaseHexDigits)
 {
     char sequence[special_key_sequence_max];
     int n = build_special_key_sequence(0x0A, special_key_control | special_key_alt, sequence);
-    EXPECT_EQ(std::string(sequence, n), "\x1F" "CAx0A\r");
+    EXPECT_EQ(std::string(sequence, n),
+              "\x1F"
+              "CAx0A\r");
     n = build_special_key_sequence(0xFF, 0, sequence);
     EXPECT_EQ(std::string(sequence, n), "\x1FxFF\r");
 }

@@ -32,8 +32,8 @@ protected:
         program = make_program_home((std::string("menus-") + info->name()).c_str());
         answer_message_boxes();
         ASSERT_EQ(start_front_end(program.c_str(), ""), 0);
-        ASSERT_TRUE(pump_until([] { return gtk_widget_get_mapped(term_windows[0].window_handle) != 0; },
-                               5000));
+        ASSERT_TRUE(pump_until(
+            [] { return gtk_widget_get_mapped(term_windows[0].window_handle) != 0; }, 5000));
         boxes_before = answered_message_boxes().size();
         take_queued_keys();
     }
@@ -42,7 +42,8 @@ protected:
     std::vector<std::string> new_boxes()
     {
         const std::vector<std::string>& all = answered_message_boxes();
-        std::vector<std::string> recent(all.begin() + static_cast<std::ptrdiff_t>(boxes_before), all.end());
+        std::vector<std::string> recent(all.begin() + static_cast<std::ptrdiff_t>(boxes_before),
+                                        all.end());
         boxes_before = all.size();
         return recent;
     }
@@ -72,6 +73,7 @@ protected:
 
 TEST_F(MenuCommands, ItemsAreGreyedAndCheckedFromTheGameStateWhenAMenuOpens)
 {
+    // clang-format off
     struct { bool waiting; int identifier; bool is_enabled; } cases[] = {
         {false, menu_file_new, true},          {false, menu_file_open, true},
         {false, menu_file_save, false},        {true, menu_file_save, false},
@@ -87,10 +89,12 @@ TEST_F(MenuCommands, ItemsAreGreyedAndCheckedFromTheGameStateWhenAMenuOpens)
         {true, menu_screen_saver, false},       {true, menu_wallpaper_use, false},
         {true, menu_wallpaper_choose, false},   {false, menu_help_contents, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         key_reader_modes.command_mode = c.waiting;
         update_menu_state();
-        EXPECT_EQ(enabled(c.identifier), c.is_enabled) << c.identifier << (c.waiting ? " waiting" : "");
+        EXPECT_EQ(enabled(c.identifier), c.is_enabled)
+            << c.identifier << (c.waiting ? " waiting" : "");
     }
     EXPECT_TRUE(checked(menu_window_visibility));
     EXPECT_FALSE(checked(menu_window_visibility + 1));
@@ -111,6 +115,7 @@ TEST_F(MenuCommands, ItemsAreGreyedAndCheckedFromTheGameStateWhenAMenuOpens)
 TEST_F(MenuCommands, CommandsTheGameCannotTakeNowWarnAndChangeNothing)
 {
     std::string help_path = fs::path(program).parent_path().string() + "/lib/xtra/help/durnhal.hlp";
+    // clang-format off
     struct { int identifier; std::vector<std::string> warnings; } cases[] = {
         {menu_window_visibility, {utf8(u8"メインウィンドウは非表示にできません！")}},
         {menu_graphics_none + 1, {utf8(u8"キー入力待ちのときに切り替ることは出来ません。")}},
@@ -123,6 +128,7 @@ TEST_F(MenuCommands, CommandsTheGameCannotTakeNowWarnAndChangeNothing)
         {menu_help_contents, {utf8(u8"ヘルプファイル[") + help_path + utf8(u8"]が見付かりません。"),
                               utf8(u8"代わりにオンラインヘルプを使用してください。")}},
     };
+    // clang-format on
     key_reader_modes.command_mode = false;
     for (const auto& c : cases) {
         choose(c.identifier);
@@ -133,11 +139,13 @@ TEST_F(MenuCommands, CommandsTheGameCannotTakeNowWarnAndChangeNothing)
     EXPECT_FALSE(big_tile);
     EXPECT_FALSE(sound_wanted);
     EXPECT_EQ(take_queued_keys(), "");
-    EXPECT_TRUE(term_windows[0].window_handle && gtk_widget_get_visible(term_windows[0].window_handle));
+    EXPECT_TRUE(term_windows[0].window_handle &&
+                gtk_widget_get_visible(term_windows[0].window_handle));
 }
 
 TEST_F(MenuCommands, NewAndOpenAndScoresAreRefusedByTheirOwnFlags)
 {
+    // clang-format off
     struct { bool ready; bool started; int identifier; const char8_t* warning; } cases[] = {
         {false, false, menu_file_new, u8"まだ初期化中です..."},
         {false, false, menu_file_open, u8"まだ初期化中です..."},
@@ -145,6 +153,7 @@ TEST_F(MenuCommands, NewAndOpenAndScoresAreRefusedByTheirOwnFlags)
         {true, true, menu_file_open, u8"プレイ中はゲームをロードすることができません！"},
         {false, false, menu_file_score, u8"今、スコアを参照することは出来ません。"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         front_end_ready = c.ready;
         game_started = c.started;
@@ -161,8 +170,7 @@ TEST_F(MenuCommands, NewAndOpenAndScoresAreRefusedByTheirOwnFlags)
 TEST_F(MenuCommands, OpenOffersEveryFileOfTheSaveDirectory)
 {
     choose(menu_file_open);
-    EXPECT_THAT(new_boxes(), ElementsAre("file chooser in " + save_dir +
-                                         " for Save Files (*.)"));
+    EXPECT_THAT(new_boxes(), ElementsAre("file chooser in " + save_dir + " for Save Files (*.)"));
     EXPECT_FALSE(game_started);  // cancelled: nothing starts
 }
 
@@ -180,10 +188,12 @@ TEST_F(MenuCommands, ScoreListLeavesTheKeyWaitAsItFoundIt)
 TEST_F(MenuCommands, SettingsChangeAtTheCommandPromptAndTheGameIsAskedToRedraw)
 {
     key_reader_modes.command_mode = true;
+    // clang-format off
     struct { int identifier; bool* flag; } toggles[] = {
         {menu_graphics_double_tile, &double_tile},
         {menu_graphics_big_tile, &big_tile},
     };
+    // clang-format on
     for (const auto& t : toggles) {
         push_key('z');
         choose(t.identifier);
@@ -209,10 +219,12 @@ TEST_F(MenuCommands, TileSizesChangeByOneAndNeverBelowOne)
     EXPECT_EQ(main.outer_width, 80 * 9 + 4);
     // The window follows (its smallest size is one pixel more); its cells
     // stay 80 by 24.
+    // clang-format off
     EXPECT_TRUE(pump_until([&] {
         int width = gtk_widget_get_allocated_width(main.drawing_area);
         return width == 80 * 9 + 4 || width == 80 * 9 + 5;
     }, 3000));
+    // clang-format on
     pump_for(100);
     EXPECT_EQ(main.columns, 80);
     EXPECT_EQ(main.rows, 24);
@@ -290,7 +302,7 @@ TEST_F(MenuCommands, LowPriorityThatCannotBeRaisedAgainStaysCheckedAndSaysSo)
             choose(menu_low_priority);
             bool truthful = low_priority && getpriority(PRIO_PROCESS, 0) == 19 &&
                             new_boxes() == std::vector<std::string>{
-                                utf8(u8"プロセスの優先度を元に戻せませんでした。")};
+                                               utf8(u8"プロセスの優先度を元に戻せませんでした。")};
             update_menu_state();
             std::_Exit(truthful && checked(menu_low_priority) ? 0 : 3);
         },

@@ -17,7 +17,8 @@ protected:
     {
         for (int i = 0; i < COLOUR_TABLE_SIZE; ++i) {
             colour_table[i] = {static_cast<std::uint8_t>(i & 15), static_cast<std::uint8_t>(i),
-                               static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i / 2)};
+                               static_cast<std::uint8_t>(255 - i),
+                               static_cast<std::uint8_t>(i / 2)};
             colour_references[i] = {};
             palette_indexes[i] = 0;
         }

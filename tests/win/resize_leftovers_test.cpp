@@ -32,8 +32,8 @@ int stray_pixels(const term_window& window)
             if (at[0] < 64 && at[1] < 64 && at[2] < 64) continue;
             int column = (x - window.border_left) / window.tile_width;
             int row = (y - window.border_top) / window.tile_height;
-            bool in_cells = x >= window.border_left && y >= window.border_top &&
-                            column < t.width && row < t.height;
+            bool in_cells = x >= window.border_left && y >= window.border_top && column < t.width &&
+                            row < t.height;
             if (in_cells && t.current_grid.character_plane[row][column] != ' ') continue;
             ++stray;
         }
@@ -49,8 +49,8 @@ protected:
         program = make_program_home("resize-leftovers");
         answer_message_boxes();
         ASSERT_EQ(start_front_end(program.c_str(), ""), 0);
-        ASSERT_TRUE(pump_until([] { return gtk_widget_get_mapped(term_windows[0].window_handle) != 0; },
-                               5000));
+        ASSERT_TRUE(pump_until(
+            [] { return gtk_widget_get_mapped(term_windows[0].window_handle) != 0; }, 5000));
         // Every cell lit, so that any old glyph left behind shows.
         clear_terminal();
         std::string row(80, 'W');

@@ -71,11 +71,12 @@ TEST(SplitOnWhitespace, CutsAtBlanksTabsAndLineEndsUpToTheLimit)
 TEST_F(SoundConfig, MissingFilesAreSkippedAndAtMostEightAreKept)
 {
     make_files({"a.wav", "b.wav", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
-    write_config("[Sound]\n"
-                 "hit=gone.wav a.wav b.wav\n"
-                 "MISS = 1 2 3 4 5 6 7 8 9\n"
-                 "[Other]\n"
-                 "flee=a.wav\n");
+    write_config(
+        "[Sound]\n"
+        "hit=gone.wav a.wav b.wav\n"
+        "MISS = 1 2 3 4 5 6 7 8 9\n"
+        "[Other]\n"
+        "flee=a.wav\n");
     ASSERT_TRUE(load_sound_config());
     EXPECT_EQ(files_of(1), (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(files_of(2), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));

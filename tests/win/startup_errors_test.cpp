@@ -55,7 +55,8 @@ std::string make_broken_home(const char* name, const char* edit_file, const char
 // The line number of the first "V:" line of a built data file (1-based).
 int version_line_number(const char* edit_file)
 {
-    std::ifstream in(fs::path(TEST_BINARY_DIR) / "lib" / "edit" / "jp" / edit_file, std::ios::binary);
+    std::ifstream in(fs::path(TEST_BINARY_DIR) / "lib" / "edit" / "jp" / edit_file,
+                     std::ios::binary);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number)
         if (line.rfind("V:", 0) == 0) return number;
@@ -67,10 +68,9 @@ int readable_pixels_in_row(const term_window& window, int row)
 {
     GdkWindow* area = gtk_widget_get_window(window.drawing_area);
     if (!area) return 0;
-    GdkPixbuf* strip = gdk_pixbuf_get_from_window(area, window.border_left,
-                                                  window.border_top + row * window.tile_height,
-                                                  window.columns * window.tile_width,
-                                                  window.tile_height);
+    GdkPixbuf* strip = gdk_pixbuf_get_from_window(
+        area, window.border_left, window.border_top + row * window.tile_height,
+        window.columns * window.tile_width, window.tile_height);
     if (!strip) return 0;
     const guchar* p = gdk_pixbuf_read_pixels(strip);
     int stride = gdk_pixbuf_get_rowstride(strip);

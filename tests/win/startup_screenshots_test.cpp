@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const startup_prompt = "[ファイル] メニューの [新規] または [開く] を選択してください。";
+const char* const startup_prompt =
+    "[ファイル] メニューの [新規] または [開く] を選択してください。";
 
 std::string reference_name(int mode)
 {
@@ -32,11 +33,10 @@ std::string reference_name(int mode)
 // Pixels brighter than mid-grey in one row of cells of the main window.
 int lit_pixels_in_row(const term_window& window, int row)
 {
-    GdkPixbuf* strip = gdk_pixbuf_get_from_window(gtk_widget_get_window(window.drawing_area),
-                                                  window.border_left,
-                                                  window.border_top + row * window.tile_height,
-                                                  window.columns * window.tile_width,
-                                                  window.tile_height);
+    GdkPixbuf* strip =
+        gdk_pixbuf_get_from_window(gtk_widget_get_window(window.drawing_area), window.border_left,
+                                   window.border_top + row * window.tile_height,
+                                   window.columns * window.tile_width, window.tile_height);
     if (!strip) return 0;
     const guchar* p = gdk_pixbuf_read_pixels(strip);
     int stride = gdk_pixbuf_get_rowstride(strip), channels = gdk_pixbuf_get_n_channels(strip);
@@ -91,8 +91,9 @@ TEST_P(StartupScreenshots, NewsAndPromptLookAsTheModesReferenceAndTheModeWaitsFo
     } else {
         EXPECT_LE(share_of_differing_pixels(shot, reference), differing_share_allowed)
             << "the picture taken is " << actual;
-        EXPECT_LE(share_of_differing_pixels(shot, reference_picture_path(reference_name(0).c_str())),
-                  differing_share_allowed)
+        EXPECT_LE(
+            share_of_differing_pixels(shot, reference_picture_path(reference_name(0).c_str())),
+            differing_share_allowed)
             << "the start-up screen should not depend on the mode; the picture taken is " << actual;
     }
     g_object_unref(shot);

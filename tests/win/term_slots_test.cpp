@@ -17,7 +17,7 @@ namespace {
 
 constexpr pixel grey = {90, 90, 90};
 constexpr pixel black = {0, 0, 0};
-constexpr pixel yellow = {255, 240, 32};   // colour 11, the cursor's
+constexpr pixel yellow = {255, 240, 32};  // colour 11, the cursor's
 constexpr pixel floor_red = {200, 0, 0};
 constexpr pixel thing_green = {0, 200, 0};
 
@@ -63,7 +63,8 @@ protected:
         ASSERT_TRUE(write_test_bmp(graphics_dir + "/mask.bmp", 32, 32, test_mask));
         ASSERT_TRUE(write_test_bmp(graphics_dir + "/8X8.BMP", 32, 32, test_tiles));
         graphics_mode = 2;
-        ASSERT_TRUE(load_tile_graphics()) << (recorded_warnings().empty() ? "" : recorded_warnings()[0]);
+        ASSERT_TRUE(load_tile_graphics())
+            << (recorded_warnings().empty() ? "" : recorded_warnings()[0]);
         if (mode == 1) {
             dib_image opaque{};
             ASSERT_TRUE(load_bmp_file(nullptr, (graphics_dir + "/16X16.BMP").c_str(), &opaque));
@@ -240,7 +241,8 @@ TEST_F(Slots, CursorFramesOutlineOneCellOrAWideBox)
     struct {
         bool dbl, big;
         int across, down;
-    } cases[] = {{false, false, 2, 1}, {true, false, 2, 2}, {false, true, 2, 1}, {true, true, 4, 2}};
+    } cases[] = {
+        {false, false, 2, 1}, {true, false, 2, 2}, {false, true, 2, 1}, {true, true, 4, 2}};
     fill_picture(window, black);
     draw_cursor_frame(1, 1);
     box one = bounds_of_other_pixels(window, {0, 0, 84, 68}, black);

@@ -92,8 +92,8 @@ TEST(TestScreen, TextDoubleByteTextEveryColourAndTilesLookAsTheyShould)
     window->visible = true;
     ASSERT_EQ(create_platform_window(window, nullptr), 0);
     show_platform_window(window);
-    ASSERT_TRUE(pump_until([&] { return window->surface && gtk_widget_get_mapped(window->drawing_area); },
-                           5000));
+    ASSERT_TRUE(pump_until(
+        [&] { return window->surface && gtk_widget_get_mapped(window->drawing_area); }, 5000));
     activate_terminal(&window->terminal);
     draw_test_screen();
     pump_for(300);

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint8_t> cache;
     if (data[1] & 1) {
+        // clang-format off
         const std::uint8_t start[16] = {
             header.version_major, header.version_minor, header.version_patch,
             header.version_extra,
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<std::uint8_t>(header.records_size >> 16),
             static_cast<std::uint8_t>(header.records_size >> 24),
         };
+        // clang-format on
         cache.assign(start, start + sizeof start);
     }
     cache.insert(cache.end(), data + 2, data + size);
