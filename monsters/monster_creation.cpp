@@ -92,7 +92,8 @@ bool has_only_feeble_blows(int race)
     if (def == nullptr) return true;
     for (const monster_blow& blow : def->blows) {
         if (blow.method == 0) break;
-        if (blow.dice * blow.sides > 3 || blow.effect == EAT_GOLD || blow.effect == EAT_ITEM) return false;
+        if (blow.dice * blow.sides > 3 || blow.effect == EAT_GOLD || blow.effect == EAT_ITEM)
+            return false;
     }
     return true;
 }
@@ -119,8 +120,9 @@ bool create_monster(int y, int x, int race, bool sleep)
         const int beyond = def->level - player.depth;
         level_rating = static_cast<std::int16_t>(level_rating + (unique ? 2 * beyond : beyond));
         if (cheat) {
-            show_message_format(unique ? "深層のユニーク・モンスター (%s)。" : "深層のモンスター (%s)。",
-                                race_shown_name(*def));
+            show_message_format(
+                unique ? "深層のユニーク・モンスター (%s)。" : "深層のモンスター (%s)。",
+                race_shown_name(*def));
         }
     } else if (unique && cheat) {
         show_message_format("ユニーク・モンスター (%s)。", race_shown_name(*def));
@@ -138,7 +140,8 @@ bool create_monster(int y, int x, int race, bool sleep)
 
     const long alertness = def->sleep;
     if (sleep && alertness != 0) {
-        const long value = 2 * alertness + 1 + random_below(static_cast<std::uint32_t>(10 * alertness));
+        const long value =
+            2 * alertness + 1 + random_below(static_cast<std::uint32_t>(10 * alertness));
         record.sleep = static_cast<std::int16_t>(std::min<long>(value, 32767));
     }
     if (!sleep && option_on(OPT_variant_unsummon)) record.summon_timer = 100;
@@ -146,7 +149,7 @@ bool create_monster(int y, int x, int race, bool sleep)
     // Hit points stay within 1..32767: a race of 0 hit dice would divide by
     // zero in the health and pain percentages, and 255d255 overflows.
     long hp = (def->flags1 & RF1_FORCE_MAXHP) ? static_cast<long>(def->hit_dice) * def->hit_sides
-                                               : roll_dice(def->hit_dice, def->hit_sides);
+                                              : roll_dice(def->hit_dice, def->hit_sides);
     hp = std::clamp(hp, 1L, 32767L);
     if (option_on(OPT_variant_scale_hp) && option_on(OPT_variant_scale_dam)) {
         hp -= hp * std::min<int>(def->ac, 150) / 250;
@@ -157,7 +160,9 @@ bool create_monster(int y, int x, int race, bool sleep)
     int speed = def->speed;
     if (!unique) {
         const int spread = energy_for_speed(def->speed) / 10;
-        if (spread != 0) speed += static_cast<int>(random_below(static_cast<std::uint32_t>(2 * spread + 1))) - spread;
+        if (spread != 0)
+            speed +=
+                static_cast<int>(random_below(static_cast<std::uint32_t>(2 * spread + 1))) - spread;
     }
     record.speed = static_cast<std::uint8_t>(std::clamp(speed, 0, 255));
     record.energy = static_cast<std::uint8_t>(random_below(100));
@@ -172,11 +177,14 @@ bool create_monster_pack(int y, int x, int race, bool sleep, int size)
 {
     const monster_def* def = race_def(race);
     if (def != nullptr && def->level > player.depth)
-        size -= static_cast<int>(random_below(static_cast<std::uint32_t>((def->level - player.depth) / 2))) + 1;
+        size -= static_cast<int>(
+                    random_below(static_cast<std::uint32_t>((def->level - player.depth) / 2))) +
+                1;
     size = std::clamp(size, 1, GROUP_LIMIT);
 
     const std::int16_t rating = level_rating;
-    spread_around(y, x, size - 1, [&](int ny, int nx) { return create_monster(ny, nx, race, sleep); });
+    spread_around(y, x, size - 1,
+                  [&](int ny, int nx) { return create_monster(ny, nx, race, sleep); });
     level_rating = rating;
     return true;
 }
@@ -195,7 +203,7 @@ void create_escorts(int y, int x, int leader, bool sleep)
     const monster_def* leader_def = race_def(leader);
     if (leader_def == nullptr) return;
     int size = (leader_def->flags1 & RF1_ESCORTS) ? 12 + static_cast<int>(random_below(7))
-                                                 : 4 + static_cast<int>(random_below(3));
+                                                  : 4 + static_cast<int>(random_below(3));
     size = std::min(size, GROUP_LIMIT);
 
     bool (*saved_hook)(int) = race_filter_hook;
@@ -221,7 +229,8 @@ bool create_monster_with_company(int y, int x, int race, bool sleep, bool compan
     if (!company) return true;
     const monster_def* def = race_def(race);
     if (def == nullptr) return true;
-    if (def->flags1 & RF1_FRIENDS) create_monster_pack(y, x, race, sleep, 6 + static_cast<int>(random_below(5)));
+    if (def->flags1 & RF1_FRIENDS)
+        create_monster_pack(y, x, race, sleep, 6 + static_cast<int>(random_below(5)));
     if (def->flags1 & (RF1_ESCORT | RF1_ESCORTS)) create_escorts(y, x, race, sleep);
     return true;
 }

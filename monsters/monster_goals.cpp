@@ -34,9 +34,15 @@ const monster_def* race_def(const monster& creature)
     return &monster_defs[creature.race];
 }
 
-int index_of(const monster& creature) { return static_cast<int>(&creature - monster_list); }
+int index_of(const monster& creature)
+{
+    return static_cast<int>(&creature - monster_list);
+}
 
-bool has_goal(const monster& creature) { return creature.goal_y != 0 && creature.goal_x != 0; }
+bool has_goal(const monster& creature)
+{
+    return creature.goal_y != 0 && creature.goal_x != 0;
+}
 
 void set_goal(monster& creature, int y, int x)
 {
@@ -50,12 +56,19 @@ void at_player(int* y, int* x)
     *x = player.grid_x;
 }
 
-bool in_view(int y, int x) { return grid_info[y][x] & GRID_IN_VIEW; }
-bool seen(int y, int x) { return grid_info[y][x] & GRID_SEEN; }
+bool in_view(int y, int x)
+{
+    return grid_info[y][x] & GRID_IN_VIEW;
+}
+bool seen(int y, int x)
+{
+    return grid_info[y][x] & GRID_SEEN;
+}
 
 void learn_sometimes(const monster& creature, std::uint32_t flag, std::uint32_t chance)
 {
-    if (creature.visible && random_below(chance) == 0) learn_race_flags(creature.race, LORE_FLAGS1, flag);
+    if (creature.visible && random_below(chance) == 0)
+        learn_race_flags(creature.race, LORE_FLAGS1, flag);
 }
 
 void decide_to_fight(monster& creature)
@@ -171,7 +184,9 @@ void pick_town_destination(monster& creature)
         }
     }
     if (has_goal(creature)) return;
-    const auto usable = [](int y, int x) { return terrain_has(grid_terrain[y][x], TF_PLACE) && grid_monster[y][x] == 0; };
+    const auto usable = [](int y, int x) {
+        return terrain_has(grid_terrain[y][x], TF_PLACE) && grid_monster[y][x] == 0;
+    };
     for (int tries = 0; tries < TOWN_EDGE_TRIES; tries++) {
         int y;
         int x;
@@ -209,7 +224,9 @@ void follow_noise_or_scent(monster& creature, int* y, int* x)
         return;
     }
     if (noise_map[creature.y][creature.x] != 0) {
-        follow_smallest(creature, y, x, [](int ny, int nx) { return noise_map[ny][nx] != 0 ? noise_map[ny][nx] : -1; });
+        follow_smallest(creature, y, x, [](int ny, int nx) {
+            return noise_map[ny][nx] != 0 ? noise_map[ny][nx] : -1;
+        });
     } else if (can_follow_scent(creature)) {
         follow_smallest(creature, y, x, [](int ny, int nx) { return get_scent_age(ny, nx); });
     }
@@ -294,7 +311,8 @@ bool plan_flight(monster& creature, int* y, int* x)
             const int ry = std::abs(creature.goal_y - py);
             const int rx = std::abs(creature.goal_x - px);
             if ((ry == 2 && rx == 1) || (ry == 1 && rx == 2)) {
-                const int goal_rating = rate_grid_for_monster(creature, creature.goal_y, creature.goal_x, nullptr);
+                const int goal_rating =
+                    rate_grid_for_monster(creature, creature.goal_y, creature.goal_x, nullptr);
                 for (int n = 7; n >= 0; n--) {
                     const int ny = creature.y + neighbour_dy[n];
                     const int nx = creature.x + neighbour_dx[n];
@@ -411,7 +429,8 @@ bool choose_monster_goal(monster& creature, int* y, int* x, bool* fleeing, bool 
     }
 
     const bool walls = race->flags2 & (RF2_PASS_WALL | RF2_KILL_WALL);
-    if (!flee && (race->flags1 & RF1_FRIENDS) && (race->flags3 & RF3_ANIMAL) && !walls && creature.keep_distance == 1) {
+    if (!flee && (race->flags1 & RF1_FRIENDS) && (race->flags3 & RF3_ANIMAL) && !walls &&
+        creature.keep_distance == 1) {
         if (player.pack_exposure == 0) {
             int open = 0;
             for (int n = 0; n < 8; n++) {

@@ -66,8 +66,10 @@ void name_monster(char* buffer, std::size_t size, const monster& creature, int m
     const std::uint32_t flags1 = race != nullptr ? race->flags1 : 0;
     const int gender = (flags1 & RF1_FEMALE) ? 32 : (flags1 & RF1_MALE) ? 16 : 0;
 
-    const bool seen = (mode & NAME_ASSUME_SEEN) || (!(mode & NAME_ASSUME_UNSEEN) && creature.visible);
-    const bool pronoun = (seen && (mode & NAME_PRONOUN_SEEN)) || (!seen && (mode & NAME_PRONOUN_UNSEEN));
+    const bool seen =
+        (mode & NAME_ASSUME_SEEN) || (!(mode & NAME_ASSUME_UNSEEN) && creature.visible);
+    const bool pronoun =
+        (seen && (mode & NAME_PRONOUN_SEEN)) || (!seen && (mode & NAME_PRONOUN_UNSEEN));
 
     if (!seen || pronoun) {
         append_text(buffer, size, length, pronoun_text((pronoun ? gender : 0) + (mode & 7)));
@@ -75,7 +77,9 @@ void name_monster(char* buffer, std::size_t size, const monster& creature, int m
     }
     if ((mode & NAME_POSSESSIVE) && (mode & NAME_OBJECTIVE)) {
         append_text(buffer, size, length,
-                    gender == 32 ? "彼女自身" : gender == 16 ? "彼自身" : "それ自身");
+                    gender == 32   ? "彼女自身"
+                    : gender == 16 ? "彼自身"
+                                   : "それ自身");
         return;
     }
 

@@ -7,7 +7,7 @@
 // The text by which a monster is named in messages.
 
 // Bits of the mode.
-inline constexpr int NAME_OBJECTIVE = 0x01;          // with NAME_POSSESSIVE: reflexive; alone: object form
+inline constexpr int NAME_OBJECTIVE = 0x01;  // with NAME_POSSESSIVE: reflexive; alone: object form
 inline constexpr int NAME_POSSESSIVE = 0x02;
 inline constexpr int NAME_INDEFINITE_UNSEEN = 0x04;  // unseen: the indefinite pronouns
 inline constexpr int NAME_INDEFINITE_SEEN = 0x08;    // seen, not unique: the indefinite prefix

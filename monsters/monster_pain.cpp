@@ -20,6 +20,7 @@ struct pain_row {
     const char* symbols;
     const char* texts[6];
 };
+// clang-format off
 const pain_row pain_rows[] = {
     {"jmvQ",
      {"%^sはしり込みした。", "%^sは縮こまった。", "%^sは痛みに震えた。", "%^sは身もだえした。",
@@ -31,6 +32,7 @@ const pain_row pain_rows[] = {
      {"%^sは痛みでうなった。", "%^sは痛みで叫んだ。", "%^sは痛みで絶叫した。",
       "%^sは苦痛のあまり絶叫した。", "%^sは苦痛でもだえ苦しんだ。", "%^sは弱々しく叫んだ。"}},
 };
+// clang-format on
 const pain_row other_symbols = {
     "",
     {"%^sは痛みでうなった。", "%^sは痛みで叫んだ。", "%^sは痛みで絶叫した。",
@@ -58,7 +60,10 @@ int pain_band(int percent)
     return 5;
 }
 
-bool has_ability(int ability) { return player.abilities[ability] != 0; }
+bool has_ability(int ability)
+{
+    return player.abilities[ability] != 0;
+}
 
 }  // namespace
 

@@ -66,8 +66,9 @@ void clear_player_target()
 bool refresh_player_outside()
 {
     bool outside = false;
-    if (is_level_grid(player.grid_y, player.grid_x) && terrain_defs != nullptr && limits_record != nullptr &&
-        dungeon_defs != nullptr && player.dungeon < limits_record->dungeon_count &&
+    if (is_level_grid(player.grid_y, player.grid_x) && terrain_defs != nullptr &&
+        limits_record != nullptr && dungeon_defs != nullptr &&
+        player.dungeon < limits_record->dungeon_count &&
         player.depth == get_dungeon_top_depth(player.dungeon)) {
         int terrain = grid_terrain[player.grid_y][player.grid_x];
         outside = terrain >= 0 && terrain < limits_record->terrain_count &&
@@ -94,7 +95,8 @@ void settle_arrival(int occupant, int y, int x, int old_y, int old_x)
     } else if (occupant < 0) {
         player.grid_y = static_cast<std::int16_t>(y);
         player.grid_x = static_cast<std::int16_t>(x);
-        player.pending_update |= UPDATE_PANEL | UPDATE_MONSTER_DISTANCE | UPDATE_VIEW | UPDATE_BONUSES | UPDATE_BOOKS;
+        player.pending_update |=
+            UPDATE_PANEL | UPDATE_MONSTER_DISTANCE | UPDATE_VIEW | UPDATE_BONUSES | UPDATE_BOOKS;
         player.pending_window |= WINDOW_OVERVIEW_MAP;
         if ((grid_info[y][x] & GRID_IN_ROOM) && !(grid_info[old_y][old_x] & GRID_IN_ROOM)) {
             player.pending_update |= UPDATE_ROOM;
@@ -111,8 +113,8 @@ void allocate_monster_list(int size)
     free_monster_list();
     if (size > LONGEST_LIST) size = LONGEST_LIST;
     if (size > 0) {
-        monster_list =
-            static_cast<monster*>(allocate_memory(sizeof(monster) * static_cast<std::size_t>(size)));
+        monster_list = static_cast<monster*>(
+            allocate_memory(sizeof(monster) * static_cast<std::size_t>(size)));
         std::memset(monster_list, 0, sizeof(monster) * static_cast<std::size_t>(size));
         monster_list_capacity = size;
     }
@@ -163,12 +165,14 @@ std::int16_t install_monster_record(int y, int x, const monster& record)
     creature.marks &= static_cast<std::uint16_t>(~(MARK_HIDDEN | MARK_ABOVE_GROUND));
 
     // The movement code itself, so a swimmer placed in water hides at once.
-    update_monster_cover(y, x, std::max(classify_monster_passage(y, x, creature.race), 0), creature);
+    update_monster_cover(y, x, std::max(classify_monster_passage(y, x, creature.race), 0),
+                         creature);
     refresh_monster_visibility(index, true);
 
     monster_def* race = race_of(creature);
     if (race != nullptr) {
-        if (race->flags1 & (race_flag1_attr_multi | race_flag1_attr_metal)) shimmer_pass_pending = 1;
+        if (race->flags1 & (race_flag1_attr_multi | race_flag1_attr_metal))
+            shimmer_pass_pending = 1;
         if (race->flags2 & race_flag2_multiply) breeder_count++;
         if (race->alive < 255) race->alive++;
     }
@@ -190,7 +194,8 @@ void remove_monster(int index)
     release_grid(creature, index);
 
     int next = creature.first_carried;
-    for (int steps = 0; next > 0 && next < item_list_capacity && steps < item_list_capacity; steps++) {
+    for (int steps = 0; next > 0 && next < item_list_capacity && steps < item_list_capacity;
+         steps++) {
         int current = next;
         next = item_list[current].next_in_pile;
         item_list[current].holder = 0;
@@ -219,7 +224,8 @@ void relocate_monster_slot(int from, int to)
         grid_monster[moved.y][moved.x] = static_cast<std::int16_t>(to);
     }
     int next = moved.first_carried;
-    for (int steps = 0; next > 0 && next < item_list_capacity && steps < item_list_capacity; steps++) {
+    for (int steps = 0; next > 0 && next < item_list_capacity && steps < item_list_capacity;
+         steps++) {
         item_list[next].holder = static_cast<std::int16_t>(to);
         next = item_list[next].next_in_pile;
     }

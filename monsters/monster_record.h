@@ -41,26 +41,26 @@ inline constexpr std::uint32_t race_flag2_need_lite = RF2_NEED_LITE;
 inline constexpr std::uint32_t terrain_flag3_outside = terrain_flag_bit(TF_OUTSIDE);
 
 struct monster {
-    std::int16_t race;             // monster_def index; 0 marks a free slot
+    std::int16_t race;  // monster_def index; 0 marks a free slot
     std::uint8_t y;
     std::uint8_t x;
     std::int16_t hp;
     std::int16_t max_hp;
-    std::int16_t sleep;            // 0 awake
-    std::uint8_t speed;            // 110 normal
+    std::int16_t sleep;  // 0 awake
+    std::uint8_t speed;  // 110 normal
     std::uint8_t energy;
     std::uint8_t stun;
     std::uint8_t confusion;
     std::uint8_t fear;
-    std::uint8_t distance;         // to the player, at most 255
-    std::uint16_t marks;           // MARK_ bits
+    std::uint8_t distance;  // to the player, at most 255
+    std::uint16_t marks;    // MARK_ bits
     std::uint8_t visible;
-    std::int16_t first_carried;    // item_list index, 0 none
+    std::int16_t first_carried;  // item_list index, 0 none
     std::uint32_t learned_defences;
     std::uint8_t summon_timer;
-    std::uint8_t keep_distance;    // 25 fleeing, 0 to be recomputed
+    std::uint8_t keep_distance;  // 25 fleeing, 0 to be recomputed
     std::uint8_t preferred_distance;
-    std::uint8_t goal_y;           // both non-zero: a goal is set
+    std::uint8_t goal_y;  // both non-zero: a goal is set
     std::uint8_t goal_x;
 };
 
@@ -70,7 +70,7 @@ extern monster* monster_list;
 extern int monster_list_capacity;
 extern std::int16_t monster_list_top;  // one past the highest index in use; 1 when empty
 extern std::int16_t monster_count;
-extern std::int16_t breeder_count;     // live monsters of MULTIPLY races
+extern std::int16_t breeder_count;  // live monsters of MULTIPLY races
 extern std::uint8_t shimmer_pass_pending;
 
 // Allocates an empty list of `size` entries (the "M" limit, at most 32767);

@@ -29,6 +29,7 @@
 namespace {
 
 // Keypad directions in the orders of a left- and a right-handed walker.
+// clang-format off
 constexpr int side_steps[20][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0}, {1, 4, 2, 7, 3, 8, 6, 9}, {2, 1, 3, 4, 6, 7, 9, 8},
     {3, 2, 6, 1, 9, 4, 8, 7}, {4, 7, 1, 8, 2, 9, 3, 6}, {5, 5, 5, 5, 5, 5, 5, 5},
@@ -38,6 +39,7 @@ constexpr int side_steps[20][8] = {
     {5, 5, 5, 5, 5, 5, 5, 5}, {6, 9, 3, 8, 2, 7, 1, 4}, {7, 4, 8, 1, 9, 2, 6, 3},
     {8, 7, 9, 4, 6, 1, 3, 2}, {9, 8, 6, 7, 3, 4, 2, 1},
 };
+// clang-format on
 
 // Terrain a monster steps onto only one time in five.
 constexpr int TERRAIN_SHUNNED = 3;
@@ -52,19 +54,26 @@ constexpr int FEELING_REFUSED = 114;
 
 const monster_def* race_def(int race)
 {
-    if (monster_defs == nullptr || limits_record == nullptr || race <= 0 || race >= limits_record->race_count)
+    if (monster_defs == nullptr || limits_record == nullptr || race <= 0 ||
+        race >= limits_record->race_count)
         return nullptr;
     return &monster_defs[race];
 }
 
-bool terrain_at_has(int y, int x, int flag) { return terrain_has(grid_terrain[y][x], flag); }
+bool terrain_at_has(int y, int x, int flag)
+{
+    return terrain_has(grid_terrain[y][x], flag);
+}
 
-bool option_on(int option) { return player_options.options[option] != 0; }
+bool option_on(int option)
+{
+    return player_options.options[option] != 0;
+}
 
 const char* terrain_name(int terrain)
 {
-    if (terrain_defs == nullptr || terrain_names == nullptr || limits_record == nullptr || terrain < 0 ||
-        terrain >= limits_record->terrain_count)
+    if (terrain_defs == nullptr || terrain_names == nullptr || limits_record == nullptr ||
+        terrain < 0 || terrain >= limits_record->terrain_count)
         return "";
     const terrain_def& def = terrain_defs[terrain];
     return terrain_names + (def.display_name != 0 ? def.display_name : def.name);
@@ -92,7 +101,8 @@ void say_with_item(const monster& creature, int mode, const char* format, const 
 
 bool is_gone(int index)
 {
-    return monster_list == nullptr || index <= 0 || index >= monster_list_capacity || monster_list[index].race == 0;
+    return monster_list == nullptr || index <= 0 || index >= monster_list_capacity ||
+           monster_list[index].race == 0;
 }
 
 bool passes(int rating)
@@ -105,7 +115,8 @@ bool passes(int rating)
 void disturb_for(const monster& creature)
 {
     if (!creature.visible) return;
-    if (option_on(OPT_disturb_move) || (option_on(OPT_disturb_near) && (creature.marks & MARK_IN_VIEW)))
+    if (option_on(OPT_disturb_move) ||
+        (option_on(OPT_disturb_near) && (creature.marks & MARK_IN_VIEW)))
         interrupt_player(false);
 }
 
@@ -119,7 +130,8 @@ void reveal(int index)
 
 void change_terrain_if_known(int y, int x, int terrain)
 {
-    if (limits_record != nullptr && terrain < limits_record->terrain_count) change_grid_terrain(y, x, terrain);
+    if (limits_record != nullptr && terrain < limits_record->terrain_count)
+        change_grid_terrain(y, x, terrain);
 }
 
 bool item_slays_race(const item& object, const monster_def& race)
@@ -128,10 +140,13 @@ bool item_slays_race(const item& object, const monster_def& race)
     get_item_flags(object, flags);
     const std::uint32_t slays = flags[0];
     const std::uint32_t kinds = race.flags3;
-    return ((slays & FLAG1_SLAY_DRAGON) && (kinds & RF3_DRAGON)) || ((slays & FLAG1_SLAY_TROLL) && (kinds & RF3_TROLL)) ||
-           ((slays & FLAG1_SLAY_GIANT) && (kinds & RF3_GIANT)) || ((slays & FLAG1_SLAY_ORC) && (kinds & RF3_ORC)) ||
+    return ((slays & FLAG1_SLAY_DRAGON) && (kinds & RF3_DRAGON)) ||
+           ((slays & FLAG1_SLAY_TROLL) && (kinds & RF3_TROLL)) ||
+           ((slays & FLAG1_SLAY_GIANT) && (kinds & RF3_GIANT)) ||
+           ((slays & FLAG1_SLAY_ORC) && (kinds & RF3_ORC)) ||
            ((slays & FLAG1_SLAY_DEMON) && (kinds & RF3_DEMON)) ||
-           ((slays & FLAG1_SLAY_UNDEAD) && (kinds & RF3_UNDEAD)) || ((slays & FLAG1_SLAY_EVIL) && (kinds & RF3_EVIL)) ||
+           ((slays & FLAG1_SLAY_UNDEAD) && (kinds & RF3_UNDEAD)) ||
+           ((slays & FLAG1_SLAY_EVIL) && (kinds & RF3_EVIL)) ||
            ((slays & FLAG1_SLAY_NATURAL) && (kinds & (RF3_ANIMAL | RF3_PLANT | RF3_INSECT)));
 }
 
@@ -155,7 +170,8 @@ void react_to_items(int index, int y, int x, const monster_def& race, move_lore&
         }
         if ((race.flags2 & RF2_SNEAKY) && !(creature.marks & MARK_HIDDEN) && object.wgt > 1500) {
             creature.marks |= MARK_HIDDEN;
-            if (creature.visible) say_with_item(creature, NAME_PLAIN, "%^sが%sの後ろに隠れた。", object);
+            if (creature.visible)
+                say_with_item(creature, NAME_PLAIN, "%^sが%sの後ろに隠れた。", object);
             lore.flags2 |= RF2_SNEAKY;
         }
         if (race.flags2 & (RF2_TAKE_ITEM | RF2_KILL_ITEM)) {
@@ -163,22 +179,26 @@ void react_to_items(int index, int y, int x, const monster_def& race, move_lore&
                 if (race.flags2 & RF2_TAKE_ITEM) {
                     lore.flags2 |= RF2_TAKE_ITEM;
                     if (creature.visible && in_view)
-                        say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sは%sを拾おうとしたが、だめだった。", object);
+                        say_with_item(creature, NAME_INDEFINITE_UNSEEN,
+                                      "%^sは%sを拾おうとしたが、だめだった。", object);
                 }
-                if (object.discount_code == 0 && !(object.ident & (IDENT_FELT | IDENT_KNOWN)) && !item_known(object)) {
+                if (object.discount_code == 0 && !(object.ident & (IDENT_FELT | IDENT_KNOWN)) &&
+                    !item_known(object)) {
                     object.discount_code = FEELING_REFUSED;
                     object.ident |= IDENT_FELT;
                 }
             } else if (race.flags2 & RF2_TAKE_ITEM) {
                 lore.flags2 |= RF2_TAKE_ITEM;
-                if (in_view) say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sが%sを拾った。", object);
+                if (in_view)
+                    say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sが%sを拾った。", object);
                 item copy;
                 copy_item(copy, object);
                 remove_listed_item(object_index);
                 give_item_to_monster(index, copy);
             } else {
                 lore.flags2 |= RF2_KILL_ITEM;
-                if (in_view) say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sが%sを破壊した。", object);
+                if (in_view)
+                    say_with_item(creature, NAME_INDEFINITE_UNSEEN, "%^sが%sを破壊した。", object);
                 remove_listed_item(object_index);
             }
         }
@@ -206,7 +226,8 @@ void call_pack(int index, int y, int x, const monster_def& race)
 
 bool can_break_out(const monster_def& race, int terrain)
 {
-    return ((race.flags2 & RF2_BASH_DOOR) && terrain_has(terrain, TF_BASH)) || (race.flags2 & RF2_KILL_WALL);
+    return ((race.flags2 & RF2_BASH_DOOR) && terrain_has(terrain, TF_BASH)) ||
+           (race.flags2 & RF2_KILL_WALL);
 }
 
 // Bashes or digs out of its own grid; the move ends.
@@ -219,7 +240,8 @@ void break_out(int index, const monster_def& race, move_lore& lore)
     // The terrain change announces a hiding monster it uncovers itself.
     const bool announced = was_hidden && !(creature.marks & MARK_HIDDEN);
     reveal(index);
-    if (creature.visible && !announced) say(creature, "%^sが%sから現れた。", terrain_name(old_terrain));
+    if (creature.visible && !announced)
+        say(creature, "%^sが%sから現れた。", terrain_name(old_terrain));
     lore.flags2 |= (race.flags2 & RF2_KILL_WALL) ? RF2_KILL_WALL : RF2_BASH_DOOR;
 }
 
@@ -249,20 +271,22 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
 
     if (!above) {
         const int target = grid_terrain[y][x];
-        if (!terrain_has(own, TF_MOVE) && classify_monster_passage(creature.y, creature.x, creature.race) <= 0 &&
+        if (!terrain_has(own, TF_MOVE) &&
+            classify_monster_passage(creature.y, creature.x, creature.race) <= 0 &&
             code != PASSAGE_PASS_WALL) {
             if (can_break_out(race, own)) break_out(index, race, lore);
             return;
         }
-        if ((creature.marks & MARK_HIDDEN) && terrain_has(own, TF_COVERED) && !terrain_has(target, TF_COVERED) &&
-            code != 0) {
-            const bool free_exit = code == PASSAGE_SWIM || code == PASSAGE_DIG || code == PASSAGE_PASS_WALL ||
-                                   code == PASSAGE_DEEP;
+        if ((creature.marks & MARK_HIDDEN) && terrain_has(own, TF_COVERED) &&
+            !terrain_has(target, TF_COVERED) && code != 0) {
+            const bool free_exit = code == PASSAGE_SWIM || code == PASSAGE_DIG ||
+                                   code == PASSAGE_PASS_WALL || code == PASSAGE_DEEP;
             if (!free_exit && can_break_out(race, own)) {
                 break_out(index, race, lore);
                 return;
             }
-        } else if (!(creature.marks & MARK_HIDDEN) && terrain_has(own, TF_COVERED) && terrain_has(target, TF_COVERED) &&
+        } else if (!(creature.marks & MARK_HIDDEN) && terrain_has(own, TF_COVERED) &&
+                   terrain_has(target, TF_COVERED) &&
                    (code == PASSAGE_SWIM || code == PASSAGE_DIG)) {
             if ((race.flags2 & RF2_BASH_DOOR) && terrain_has(target, TF_BASH)) {
                 apply_grid_action(y, x, TF_BASH);
@@ -290,7 +314,8 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
             if (grid_info[y][x] & GRID_REMEMBERED) show_message("守りのルーンが壊れた！");
             apply_grid_action(y, x, TF_GLYPH);
         }
-        if (terrain_at_has(y, x, TF_BASH) || terrain_at_has(y, x, TF_OPEN) || terrain_at_has(y, x, TF_SECRET)) {
+        if (terrain_at_has(y, x, TF_BASH) || terrain_at_has(y, x, TF_OPEN) ||
+            terrain_at_has(y, x, TF_SECRET)) {
             if (terrain_at_has(y, x, TF_SECRET)) apply_grid_action(y, x, TF_SECRET);
             if (bash && terrain_at_has(y, x, TF_BASH)) {
                 if (creature.distance < 30) {
@@ -320,7 +345,8 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
                 if (terrain == TERRAIN_TRAP_MARKER || terrain == TERRAIN_TRAPPED_DOOR) {
                     choose_trap_at(y, x);
                     if ((grid_info[y][x] & GRID_REMEMBERED) && creature.visible)
-                        say(creature, "%^sは隠されていた%sを解除した。", terrain_name(grid_terrain[y][x]));
+                        say(creature, "%^sは隠されていた%sを解除した。",
+                            terrain_name(grid_terrain[y][x]));
                 } else if (grid_info[y][x] & GRID_REMEMBERED) {
                     say(creature, "%^sは%sを解除した。", terrain_name(terrain));
                 }
@@ -352,7 +378,8 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
             // Its blows against the other monster wait for projections on
             // monsters.
             return;
-        } else if (can_monster_enter(other.race, creature.y, creature.x, true) || shove_monster_aside(creature, other)) {
+        } else if (can_monster_enter(other.race, creature.y, creature.x, true) ||
+                   shove_monster_aside(creature, other)) {
             creature.marks |= MARK_PUSHED;
             other.marks |= MARK_PUSHED;
         } else {
@@ -388,7 +415,8 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
     if (terrain_at_has(y, x, TF_KILL_MOVE)) {
         if (!above) apply_grid_action(y, x, TF_KILL_MOVE);
     } else if (terrain_at_has(old_y, old_x, TF_FLOOR)) {
-        if ((race.body_flags & BODY_BLEEDS) && creature.hp < creature.max_hp / 3 && random_below(100) < 30)
+        if ((race.body_flags & BODY_BLEEDS) && creature.hp < creature.max_hp / 3 &&
+            random_below(100) < 30)
             change_terrain_if_known(old_y, old_x, TERRAIN_BLOOD_TRAIL);
         else if (race.body_flags & BODY_SLIMY)
             change_terrain_if_known(old_y, old_x, TERRAIN_SLIME_TRAIL);
@@ -398,8 +426,8 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
         change_terrain_if_known(old_y, old_x, TERRAIN_CHASM_WEB);
     }
 
-    if (!(grid_info[y][x] & GRID_IN_VIEW) && (race.flags1 & RF1_FRIENDS) && could_follow_scent && scent_map[y][x] == 0 &&
-        creature.goal_y == 0 && creature.goal_x == 0)
+    if (!(grid_info[y][x] & GRID_IN_VIEW) && (race.flags1 & RF1_FRIENDS) && could_follow_scent &&
+        scent_map[y][x] == 0 && creature.goal_y == 0 && creature.goal_x == 0)
         call_pack(index, y, x, race);
 
     if (creature.distance == 1)
@@ -445,19 +473,22 @@ int rate_grid_for_monster(const monster& creature, int y, int x, bool* bash)
         } else if (other_race->experience == race->experience) {
             rating = 40;
         } else {
-            const bool loose = ((creature.marks | other.marks) & (MARK_ABOVE_GROUND | MARK_HIDDEN)) ||
-                               ((creature.fear > 0) != (other.fear > 0));
+            const bool loose =
+                ((creature.marks | other.marks) & (MARK_ABOVE_GROUND | MARK_HIDDEN)) ||
+                ((creature.fear > 0) != (other.fear > 0));
             rating = loose ? 80 : 0;
         }
     } else {
-        rating = ((race->flags2 & (RF2_TAKE_ITEM | RF2_KILL_ITEM)) && grid_item[y][x] == 0) ? 99 : 100;
+        rating =
+            ((race->flags2 & (RF2_TAKE_ITEM | RF2_KILL_ITEM)) && grid_item[y][x] == 0) ? 99 : 100;
     }
     if (rating == 0) return 0;
 
     const int code = classify_monster_passage(y, x, creature.race);
     const int own = grid_terrain[creature.y][creature.x];
-    if ((creature.marks & MARK_HIDDEN) && terrain_has(own, TF_COVERED) && !terrain_at_has(y, x, TF_COVERED) &&
-        code != PASSAGE_SWIM && code != PASSAGE_DIG && code != PASSAGE_DEEP) {
+    if ((creature.marks & MARK_HIDDEN) && terrain_has(own, TF_COVERED) &&
+        !terrain_at_has(y, x, TF_COVERED) && code != PASSAGE_SWIM && code != PASSAGE_DIG &&
+        code != PASSAGE_DEEP) {
         if ((race->flags2 & RF2_BASH_DOOR) && terrain_has(own, TF_BASH)) {
             if (bash != nullptr) *bash = true;
             return rating;
@@ -467,7 +498,8 @@ int rate_grid_for_monster(const monster& creature, int y, int x, bool* bash)
 
     if (code != 0) {
         if (code < 0) {
-            const bool own_deadly = classify_monster_passage(creature.y, creature.x, creature.race) < 0;
+            const bool own_deadly =
+                classify_monster_passage(creature.y, creature.x, creature.race) < 0;
             return (creature.confusion == 0 && own_deadly) ? rating / 4 : 0;
         }
         if (code == PASSAGE_CLIMB && !(race->flags2 & RF2_CAN_CLIMB)) rating /= 2;
@@ -477,7 +509,8 @@ int rate_grid_for_monster(const monster& creature, int y, int x, bool* bash)
     int terrain = grid_terrain[y][x];
     if (terrain_has(terrain, TF_GLYPH)) return std::min(rating, race->level * 100 / 550);
     if (terrain_has(terrain, TF_SECRET)) terrain = lookup_terrain_transition(terrain, TF_SECRET);
-    if (limits_record == nullptr || terrain < 0 || terrain >= limits_record->terrain_count) return 0;
+    if (limits_record == nullptr || terrain < 0 || terrain >= limits_record->terrain_count)
+        return 0;
     const int power = terrain_defs[terrain].power;
     int opening = 0;
     int bashing = 0;
@@ -504,7 +537,8 @@ bool step_around_obstacle(const monster& creature, int* y, int* x)
     const int column_distance = std::abs(creature.goal_x - creature.x);
     if (row_distance == column_distance) return false;
     const bool by_rows = row_distance > column_distance;
-    const int forward = by_rows ? (creature.goal_y > creature.y ? 1 : -1) : (creature.goal_x > creature.x ? 1 : -1);
+    const int forward =
+        by_rows ? (creature.goal_y > creature.y ? 1 : -1) : (creature.goal_x > creature.x ? 1 : -1);
     bool have_fallback = false;
     int fallback_y = 0;
     int fallback_x = 0;
@@ -545,7 +579,8 @@ bool shove_monster_aside(monster& creature, monster& other)
     const int dx = other.x - creature.x;
     int direction = 5;
     for (int d = 1; d <= 9; d++) {
-        if (direction_dy[d] == std::clamp(dy, -1, 1) && direction_dx[d] == std::clamp(dx, -1, 1)) direction = d;
+        if (direction_dy[d] == std::clamp(dy, -1, 1) && direction_dx[d] == std::clamp(dx, -1, 1))
+            direction = d;
     }
     const int row = direction + (game_turn % 2 == 0 ? 10 : 0);
     for (int i = 0; i < 7; i++) {
@@ -633,7 +668,8 @@ bool choose_monster_step(monster& creature, int* y, int* x, bool fleeing, bool* 
                 int sx = 0;
                 if (step_around_obstacle(creature, &sy, &sx)) {
                     bool around_bash = false;
-                    if (!passes(rate_grid_for_monster(creature, sy, sx, &around_bash))) return false;
+                    if (!passes(rate_grid_for_monster(creature, sy, sx, &around_bash)))
+                        return false;
                     *y = sy;
                     *x = sx;
                     *bash = around_bash;

@@ -37,7 +37,9 @@ bool find_summon_spot(int y, int x, bool inner_only, int* spot_y, int* spot_x)
         if (!is_level_grid(ny, nx)) continue;
         if (inner_only && (ny < 1 || ny > 64 || nx < 1 || nx > 196)) continue;
         const int terrain = grid_terrain[ny][nx];
-        if (!terrain_has(terrain, TF_PLACE) || terrain_has(terrain, TF_GLYPH) || grid_monster[ny][nx] != 0) continue;
+        if (!terrain_has(terrain, TF_PLACE) || terrain_has(terrain, TF_GLYPH) ||
+            grid_monster[ny][nx] != 0)
+            continue;
         *spot_y = ny;
         *spot_x = nx;
         return true;
@@ -55,28 +57,45 @@ void mark_spawned_at(int y, int x)
 
 bool matches_summon_kind(int race)
 {
-    if (monster_defs == nullptr || limits_record == nullptr || race <= 0 || race >= limits_record->race_count)
+    if (monster_defs == nullptr || limits_record == nullptr || race <= 0 ||
+        race >= limits_record->race_count)
         return false;
     const monster_def& def = monster_defs[race];
     const bool unique = def.flags1 & RF1_UNIQUE;
     const char symbol = static_cast<char>(def.default_symbol);
     switch (summon_type) {
-    case 0: return true;
-    case 11: return (def.flags3 & RF3_ANIMAL) && !unique;
-    case 12: return symbol == 'S' && !unique;
-    case 13: return (symbol == 'C' || symbol == 'Z') && !unique;
-    case 14: return symbol == 'y' && !unique;
-    case 15: return symbol == 'M' && !unique;
-    case 16: return (def.flags3 & RF3_DEMON) && !unique;
-    case 17: return (def.flags3 & RF3_UNDEAD) && !unique;
-    case 18: return (def.flags3 & RF3_DRAGON) && !unique;
-    case 26: return symbol == 'U';
-    case 27: return symbol == 'L' || symbol == 'V' || symbol == 'W';
-    case 28: return symbol == 'A';
-    case 31: return symbol == 'W' && unique;
-    case 32: return unique;
-    case 33: return def.default_symbol == summoner_symbol && !unique;
-    default: return false;
+    case 0:
+        return true;
+    case 11:
+        return (def.flags3 & RF3_ANIMAL) && !unique;
+    case 12:
+        return symbol == 'S' && !unique;
+    case 13:
+        return (symbol == 'C' || symbol == 'Z') && !unique;
+    case 14:
+        return symbol == 'y' && !unique;
+    case 15:
+        return symbol == 'M' && !unique;
+    case 16:
+        return (def.flags3 & RF3_DEMON) && !unique;
+    case 17:
+        return (def.flags3 & RF3_UNDEAD) && !unique;
+    case 18:
+        return (def.flags3 & RF3_DRAGON) && !unique;
+    case 26:
+        return symbol == 'U';
+    case 27:
+        return symbol == 'L' || symbol == 'V' || symbol == 'W';
+    case 28:
+        return symbol == 'A';
+    case 31:
+        return symbol == 'W' && unique;
+    case 32:
+        return unique;
+    case 33:
+        return def.default_symbol == summoner_symbol && !unique;
+    default:
+        return false;
     }
 }
 
@@ -95,7 +114,8 @@ bool summon_monster_type(int y, int x, int level, int kind)
 
 bool summon_race_near(int y, int x, int race, bool sleep)
 {
-    if (monster_defs == nullptr || limits_record == nullptr || race <= 0 || race >= limits_record->race_count)
+    if (monster_defs == nullptr || limits_record == nullptr || race <= 0 ||
+        race >= limits_record->race_count)
         return false;
     const monster_def& def = monster_defs[race];
     if ((def.flags1 & RF1_UNIQUE) && def.alive >= def.max_alive) return false;
@@ -119,7 +139,9 @@ bool breed_monster(int index)
         int ny = py;
         int nx = px;
         if (!pick_scatter_grid(&ny, &nx, py, px, 1)) continue;
-        if (!is_level_grid(ny, nx) || !terrain_has(grid_terrain[ny][nx], TF_PLACE) || grid_monster[ny][nx] != 0) continue;
+        if (!is_level_grid(ny, nx) || !terrain_has(grid_terrain[ny][nx], TF_PLACE) ||
+            grid_monster[ny][nx] != 0)
+            continue;
         if (classify_monster_passage(ny, nx, race) <= 0) continue;
         const bool made = create_monster_with_company(ny, nx, race, false, false);
         if (made) mark_spawned_at(ny, nx);
@@ -132,7 +154,8 @@ bool bring_item_to_life(int item_index)
 {
     item* object = nullptr;
     if (item_index < 0) {
-        if (item_list != nullptr && -item_index < item_list_capacity) object = &item_list[-item_index];
+        if (item_list != nullptr && -item_index < item_list_capacity)
+            object = &item_list[-item_index];
     } else if (item_index < CARRIED_ITEM_COUNT) {
         object = &carried_items[item_index];
     }

@@ -5,8 +5,8 @@
 // New monsters next to an existing one or the player: summoned by kind,
 // brought back by race, or bred.
 
-extern std::int32_t summon_type;     // the kind being summoned; stays set
-extern std::uint8_t summoner_symbol; // kin of this symbol for kind 33
+extern std::int32_t summon_type;      // the kind being summoned; stays set
+extern std::uint8_t summoner_symbol;  // kin of this symbol for kind 33
 
 // The allocation filter of a summon of `summon_type`.
 bool matches_summon_kind(int race);

@@ -75,7 +75,10 @@ bool on_surface()
     return player.depth == get_dungeon_top_depth(player.dungeon);
 }
 
-bool is_daytime() { return game_turn % 100000 < 50000; }
+bool is_daytime()
+{
+    return game_turn % 100000 < 50000;
+}
 
 // A water trap endured by living in it, swimming or digging through it;
 // `hot` water also asks for fire immunity.

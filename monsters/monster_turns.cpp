@@ -83,7 +83,8 @@ void emerge_from_terrain(int index)
     name_monster(name, sizeof name, creature, NAME_PLAIN);
     const int terrain = grid_terrain[creature.y][creature.x];
     const char* terrain_name = "";
-    if (terrain_defs != nullptr && terrain_names != nullptr && terrain >= 0 && terrain < limits_record->terrain_count) {
+    if (terrain_defs != nullptr && terrain_names != nullptr && terrain >= 0 &&
+        terrain < limits_record->terrain_count) {
         const terrain_def& def = terrain_defs[terrain];
         terrain_name = terrain_names + (def.display_name != 0 ? def.display_name : def.name);
     }
@@ -108,7 +109,8 @@ void run_monsters_with_energy(std::uint8_t minimum)
             tick_monster_timers(index, regenerate);
             if (is_gone(index)) continue;
         }
-        creature.energy = static_cast<std::uint8_t>(creature.energy + energy_for_speed(creature.speed));
+        creature.energy =
+            static_cast<std::uint8_t>(creature.energy + energy_for_speed(creature.speed));
         if (creature.energy >= 100) {
             creature.energy = static_cast<std::uint8_t>(creature.energy - 100);
             run_monster_turn(index);
@@ -143,7 +145,8 @@ void tick_monster_timers(int index, bool regenerate)
     if (regenerate && creature.hp < creature.max_hp) {
         int gain = std::max(creature.max_hp / 100, 1);
         if (race->flags2 & RF2_REGENERATE) gain *= 2;
-        creature.hp = static_cast<std::int16_t>(std::min(creature.hp + gain, static_cast<int>(creature.max_hp)));
+        creature.hp = static_cast<std::int16_t>(
+            std::min(creature.hp + gain, static_cast<int>(creature.max_hp)));
         if (creature.hp == creature.max_hp) creature.keep_distance = 0;
     }
 
@@ -175,7 +178,8 @@ void tick_monster_timers(int index, bool regenerate)
     // An awake monster with an aura casts it here once monster spells exist.
 
     if (creature.stun > 0) {
-        const int reduction = static_cast<int>(random_below(330)) < race->level + 10 ? creature.stun : 1;
+        const int reduction =
+            static_cast<int>(random_below(330)) < race->level + 10 ? creature.stun : 1;
         if (count_down(creature.stun, reduction) && creature.visible)
             say_about(creature, "%^sは朦朧状態から立ち直った。");
     }
@@ -188,7 +192,8 @@ void tick_monster_timers(int index, bool regenerate)
         const int reduction = static_cast<int>(random_below(race->level / 20 + 1)) + 1;
         if (count_down(creature.fear, reduction)) {
             set_monster_ranges(creature);
-            if (creature.visible && creature.keep_distance != FLEEING) say_about(creature, "%^sは勇気を取り戻した。");
+            if (creature.visible && creature.keep_distance != FLEEING)
+                say_about(creature, "%^sは勇気を取り戻した。");
         }
     }
 
@@ -226,7 +231,8 @@ void run_monster_turn(int index)
         if (creature.distance >= 25 && creature.distance > race->vision && goal_unset &&
             (!scent_here || !can_follow_scent(creature)))
             creature.marks &= static_cast<std::uint16_t>(~MARK_ACTIVE);
-    } else if (creature.distance <= race->vision || goal_set || (creature.marks & MARK_TOWN_WANDERER) ||
+    } else if (creature.distance <= race->vision || goal_set ||
+               (creature.marks & MARK_TOWN_WANDERER) ||
                (scent_here && can_follow_scent(creature))) {
         creature.marks |= MARK_ACTIVE;
     }
@@ -242,7 +248,8 @@ void run_monster_turn(int index)
             }
         }
         if (crowd < 4 && random_below(8 * crowd) == 0 && breed_monster(index)) {
-            if (monster_list[index].visible) learn_race_flags(creature.race, LORE_FLAGS2, RF2_MULTIPLY);
+            if (monster_list[index].visible)
+                learn_race_flags(creature.race, LORE_FLAGS2, RF2_MULTIPLY);
             return;
         }
     }
@@ -252,7 +259,8 @@ void run_monster_turn(int index)
     bool random_move = false;
     const std::uint32_t random_flags = race->flags1 & (RF1_RAND_25 | RF1_RAND_50);
     if (random_flags != 0 && creature.distance > 1) {
-        const std::uint32_t chance = ((random_flags & RF1_RAND_25) ? 25 : 0) + ((random_flags & RF1_RAND_50) ? 50 : 0);
+        const std::uint32_t chance =
+            ((random_flags & RF1_RAND_25) ? 25 : 0) + ((random_flags & RF1_RAND_50) ? 50 : 0);
         if (random_below(100) < chance) {
             random_move = true;
             if (creature.visible) learn_race_flags(creature.race, LORE_FLAGS1, random_flags);
@@ -287,7 +295,8 @@ void run_monster_turn(int index)
             }
         }
         if (!found) return;
-        fleeing = !(race->flags1 & RF1_NEVER_MOVE) && (creature.keep_distance == FLEEING || creature.fear > 0);
+        fleeing = !(race->flags1 & RF1_NEVER_MOVE) &&
+                  (creature.keep_distance == FLEEING || creature.fear > 0);
     } else if (!choose_monster_goal(creature, &target_y, &target_x, &fleeing, wanderer)) {
         return;
     }

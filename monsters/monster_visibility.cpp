@@ -28,10 +28,12 @@ struct style_sense {
     int style;
     std::uint32_t flag3;
 };
+// clang-format off
 constexpr style_sense style_senses[] = {
     {24, RF3_ORC},    {25, RF3_TROLL},  {26, RF3_GIANT},  {27, RF3_DRAGON},
     {28, RF3_EVIL},   {29, RF3_UNDEAD}, {30, RF3_ANIMAL}, {31, RF3_DEMON},
 };
+// clang-format on
 
 // Each ESP ability, the race kinds it senses and the item flag that gives it.
 struct kind_sense {
@@ -39,6 +41,7 @@ struct kind_sense {
     std::uint32_t flag3;
     std::uint32_t item_flag3;
 };
+// clang-format off
 constexpr kind_sense kind_senses[] = {
     {ABILITY_ESP_ORC, RF3_ORC, FLAG3_ESP_ORC},
     {ABILITY_ESP_GIANT, RF3_GIANT, FLAG3_ESP_GIANT},
@@ -48,6 +51,7 @@ constexpr kind_sense kind_senses[] = {
     {ABILITY_ESP_UNDEAD, RF3_UNDEAD, FLAG3_ESP_UNDEAD},
     {ABILITY_ESP_NATURE, RF3_ANIMAL | RF3_PLANT | RF3_INSECT, FLAG3_ESP_NATURE},
 };
+// clang-format on
 
 // Equipment knowledge takes the third item flag word only here.
 void observe_worn_flag(std::uint32_t flag3)
@@ -73,11 +77,20 @@ void learn_worn_lacks(int race_index, const monster_def& race)
 }
 
 // Minds that are sensed only now and then: one monster index in ten.
-bool is_odd_one_out(int index) { return index % 10 == 5; }
+bool is_odd_one_out(int index)
+{
+    return index % 10 == 5;
+}
 
-bool has_ability(int ability) { return player.abilities[ability] != 0; }
+bool has_ability(int ability)
+{
+    return player.abilities[ability] != 0;
+}
 
-bool option_on(int option) { return player_options.options[option] != 0; }
+bool option_on(int option)
+{
+    return player_options.options[option] != 0;
+}
 
 void learn(int race, int word, std::uint32_t bits)
 {

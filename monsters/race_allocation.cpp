@@ -44,7 +44,8 @@ int draw_row(int rows, std::uint32_t sum)
 int divide_for_terrain(int chance, const monster_def& race)
 {
     const std::uint8_t kinds = level_terrain_kinds;
-    if ((kinds & LEVEL_KIND_WATER) && !(race.flags2 & RF2_CAN_SWIM) && !(race.flags3 & RF3_DEEP_DWELLER))
+    if ((kinds & LEVEL_KIND_WATER) && !(race.flags2 & RF2_CAN_SWIM) &&
+        !(race.flags3 & RF3_DEEP_DWELLER))
         chance /= 4;
     if ((kinds & LEVEL_KIND_LAVA) && !(race.flags3 & RF3_IM_FIRE)) chance /= 4;
     if ((kinds & LEVEL_KIND_ICE) && !(race.flags3 & RF3_IM_COLD)) chance /= 4;
@@ -148,7 +149,8 @@ int pick_polymorph_race(int race)
 bool race_allowed_in_dungeon(int race)
 {
     const monster_def* def = race_def(race);
-    if (def == nullptr || dungeon_defs == nullptr || player.dungeon >= limits_record->dungeon_count) return false;
+    if (def == nullptr || dungeon_defs == nullptr || player.dungeon >= limits_record->dungeon_count)
+        return false;
     const dungeon_def& location = dungeon_defs[player.dungeon];
     const int symbol = location.resident_symbol;
     const int flag = location.resident_flag;

@@ -21,13 +21,13 @@ inline constexpr int LORE_BLOW_SLOTS = 4;
 inline constexpr std::uint16_t LORE_COUNT_MAX = 32767;
 
 struct race_lore {
-    std::uint16_t sightings;        // at most 32767
-    std::uint16_t deaths;           // player deaths it caused, at most 32767
+    std::uint16_t sightings;  // at most 32767
+    std::uint16_t deaths;     // player deaths it caused, at most 32767
     std::uint16_t kills_this_life;
     std::uint16_t kills_all_lives;
-    std::uint8_t wake_count;        // at most 255
-    std::uint8_t ignore_count;      // at most 255
-    std::uint8_t reserved[2];       // kept and saved, not used
+    std::uint8_t wake_count;    // at most 255
+    std::uint8_t ignore_count;  // at most 255
+    std::uint8_t reserved[2];   // kept and saved, not used
     std::uint8_t drop_gold;
     std::uint8_t drop_item;
     std::uint8_t cast_innate;

@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         level_terrain_kinds = 0;
-        w.table({{PLAIN, 0, 100}, {SWIMMER, 2, 50}, {HOUND, 2, 50}, {DIGGER, 5, 100}, {BIRD, 30, 100}});
+        w.table(
+            {{PLAIN, 0, 100}, {SWIMMER, 2, 50}, {HOUND, 2, 50}, {DIGGER, 5, 100}, {BIRD, 30, 100}});
     }
     void TearDown() override { level_terrain_kinds = 0; }
 
@@ -119,7 +120,11 @@ TEST_F(RacePicks, SurfaceRefusesBreedersStillOnesAndByDayLightHaters)
 TEST_F(RacePicks, PolymorphStaysNearTheLevelAndNeverUnique)
 {
     seed_random(11);
-    w.table({{PLAIN, 8, 100}, {SWIMMER, 10, 100}, {HOUND, 10, 100}, {DIGGER, 11, 100}, {BIRD, 30, 100}});
+    w.table({{PLAIN, 8, 100},
+             {SWIMMER, 10, 100},
+             {HOUND, 10, 100},
+             {DIGGER, 11, 100},
+             {BIRD, 30, 100}});
     w.races[DIGGER].flags1 |= RF1_UNIQUE;
     std::set<int> seen;
     for (int i = 0; i < 500; i++) seen.insert(pick_polymorph_race(SWIMMER));
@@ -165,10 +170,11 @@ TEST_F(Creation, RefusalsLeaveTheLevelAlone)
     struct refusal {
         int y, x, race;
     };
-    const refusal cases[] = {{66, 5, PLAIN}, {5, 198, PLAIN}, {10, 10, PLAIN}, {20, 21, PLAIN},
+    const refusal cases[] = {{66, 5, PLAIN}, {5, 198, PLAIN},  {10, 10, PLAIN}, {20, 21, PLAIN},
                              {20, 20, FISH}, {20, 20, DIGGER}, {20, 20, HOUND}, {20, 20, OOZE}};
     for (const refusal& c : cases) {
-        EXPECT_FALSE(create_monster(c.y, c.x, c.race, false)) << c.y << "," << c.x << " race " << c.race;
+        EXPECT_FALSE(create_monster(c.y, c.x, c.race, false))
+            << c.y << "," << c.x << " race " << c.race;
     }
     EXPECT_EQ(monster_count, 0);
     EXPECT_EQ(level_rating, 0);
@@ -179,10 +185,10 @@ TEST_F(Creation, RefusalsLeaveTheLevelAlone)
 TEST_F(Creation, OutOfDepthRatesAndTellsBeforeAFullListRefuses)
 {
     player_options.options[OPT_cheat_hear] = 1;
-    w.races[HOUND].level = 9;     // 4 below the player's depth 5
+    w.races[HOUND].level = 9;  // 4 below the player's depth 5
     w.races[DIGGER].level = 8;
     w.races[DIGGER].flags1 |= RF1_UNIQUE;
-    allocate_monster_list(1);     // no free slot at all: the list says so after the cheat text
+    allocate_monster_list(1);  // no free slot at all: the list says so after the cheat text
     EXPECT_FALSE(create_monster(20, 20, HOUND, false));
     EXPECT_EQ(level_rating, 4);
     EXPECT_EQ(get_logged_message_text(1), std::string("深層のモンスター (猟犬)。"));
@@ -278,7 +284,10 @@ TEST_F(Creation, EscortsAreLesserKinRepickedAfterEachSuccess)
     // The leader and three kin sharing its symbol; one is deeper, one unique.
     w.races[CLIMBER].default_symbol = 'R';
     w.races[FIRE_WALKER].flags2 = 0;
-    w.table({{PLAIN, 1, 100}, {CLIMBER, 3, 100}, {FIRE_WALKER, 4, 100}, {SWIMMER, 6, 100},
+    w.table({{PLAIN, 1, 100},
+             {CLIMBER, 3, 100},
+             {FIRE_WALKER, 4, 100},
+             {SWIMMER, 6, 100},
              {DEEP_DWELLER, 7, 100}});
     w.races[DEEP_DWELLER].default_symbol = 'R';  // deeper than the leader
     w.races[SWIMMER].flags1 |= RF1_ESCORTS;

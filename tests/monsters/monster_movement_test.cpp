@@ -34,12 +34,17 @@ protected:
 
     MonsterMovement()
     {
-        named(OPEN_DOOR, "開いたドア", {TF_MOVE, TF_LOS, TF_PROJECT, TF_DOOR, TF_PLACE, TF_DROP}, {});
-        named(BROKEN_DOOR, "壊れたドア", {TF_MOVE, TF_LOS, TF_PROJECT, TF_DOOR, TF_PLACE, TF_DROP}, {});
+        named(OPEN_DOOR, "開いたドア", {TF_MOVE, TF_LOS, TF_PROJECT, TF_DOOR, TF_PLACE, TF_DROP},
+              {});
+        named(BROKEN_DOOR, "壊れたドア", {TF_MOVE, TF_LOS, TF_PROJECT, TF_DOOR, TF_PLACE, TF_DROP},
+              {});
         named(CLOSED_DOOR, "ドア", {TF_DOOR, TF_OPEN, TF_REMEMBER}, {{TF_OPEN, OPEN_DOOR}});
-        named(STUCK_DOOR, "固いドア", {TF_DOOR, TF_BASH, TF_REMEMBER}, {{TF_OPEN, OPEN_DOOR}, {TF_BASH, BROKEN_DOOR}});
+        named(STUCK_DOOR, "固いドア", {TF_DOOR, TF_BASH, TF_REMEMBER},
+              {{TF_OPEN, OPEN_DOOR}, {TF_BASH, BROKEN_DOOR}});
         w.terrains[STUCK_DOOR].power = 2;
-        named(PIT_TRAP, "落とし穴", {TF_TRAP, TF_HIT_TRAP, TF_MOVE, TF_LOS, TF_PROJECT, TF_REMEMBER}, {{TF_DISARM, FLOOR}});
+        named(PIT_TRAP, "落とし穴",
+              {TF_TRAP, TF_HIT_TRAP, TF_MOVE, TF_LOS, TF_PROJECT, TF_REMEMBER},
+              {{TF_DISARM, FLOOR}});
         w.blow(PIT_TRAP, 61, 1, 4);  // HURT
         w.terrains[PIT_TRAP].power = 0;
         terrain_names = w.terrain_pool.data();
@@ -48,7 +53,8 @@ protected:
         player.hit_points = player.max_hit_points = 20;
     }
 
-    void named(int t, const char* name, std::initializer_list<int> flags, std::initializer_list<std::pair<int, int>> changes)
+    void named(int t, const char* name, std::initializer_list<int> flags,
+               std::initializer_list<std::pair<int, int>> changes)
     {
         w.terrain(t, flags);
         terrain_def& def = w.terrains[t];
@@ -82,20 +88,30 @@ protected:
             for (int x = 0; row[x] != '\0'; x++) {
                 int t = GRANITE;
                 switch (row[x]) {
-                case '.': t = FLOOR; break;
+                case '.':
+                    t = FLOOR;
+                    break;
                 case '@':
                     t = FLOOR;
                     player.grid_y = static_cast<std::int16_t>(y);
                     player.grid_x = static_cast<std::int16_t>(x);
                     grid_monster[y][x] = -1;
                     break;
-                case '+': t = CLOSED_DOOR; break;
-                case 'd': t = STUCK_DOOR; break;
-                case '^': t = PIT_TRAP; break;
-                default: break;
+                case '+':
+                    t = CLOSED_DOOR;
+                    break;
+                case 'd':
+                    t = STUCK_DOOR;
+                    break;
+                case '^':
+                    t = PIT_TRAP;
+                    break;
+                default:
+                    break;
                 }
                 grid_terrain[y][x] = static_cast<std::int16_t>(t);
-                if (terrain_has(t, TF_LOS)) grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_BLOCKS_SIGHT);
+                if (terrain_has(t, TF_LOS))
+                    grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_BLOCKS_SIGHT);
             }
             y++;
         }
@@ -129,7 +145,8 @@ protected:
     static bool logged(const std::string& text)
     {
         for (int i = 0; i < count_logged_messages(); i++) {
-            if (std::string(get_logged_message_text(i)).find(text) != std::string::npos) return true;
+            if (std::string(get_logged_message_text(i)).find(text) != std::string::npos)
+                return true;
         }
         return false;
     }
@@ -138,8 +155,7 @@ protected:
 TEST_F(MonsterMovement, OpenDoorRaceOpensTheDoorAndStopsThenWalksIn)
 {
     w.races[SHARP_WIT].flags2 |= RF2_OPEN_DOOR;
-    map({"", "", "", "", "", "", "", "", "", "",
-         "##########@...+..#"});
+    map({"", "", "", "", "", "", "", "", "", "", "##########@...+..#"});
     const int scholar = put(10, 16, SHARP_WIT);
     // A door without power is at most an even chance.
     EXPECT_EQ(rate_grid_for_monster(monster_list[scholar], 10, 14, nullptr), 50);
@@ -174,8 +190,7 @@ TEST_F(MonsterMovement, BashingIsHeardOnlyNearerThanThirty)
 
 TEST_F(MonsterMovement, SmartRaceDisarmsAVisibleTrapAndStays)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@...^.#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@...^.#"});
     grid_info[10][5] |= GRID_REMEMBERED;
     const int scholar = put_seen(10, 6, SHARP_WIT);
     w.races[SHARP_WIT].level = 10;
@@ -191,6 +206,7 @@ TEST_F(MonsterMovement, HuntsByNoiseThenByScentRoundACorner)
 {
     // The player stands at the end of an L; the hunter waits round the
     // corner, out of his view.
+    // clang-format off
     const std::initializer_list<const char*> corridor = {
         "", "", "", "", "",
         "#.........#",
@@ -200,6 +216,7 @@ TEST_F(MonsterMovement, HuntsByNoiseThenByScentRoundACorner)
         "#.#",
         "#@#",
     };
+    // clang-format on
     map(corridor);
     rebuild_noise_map();
     const int hound = put(5, 9, HOUND);
@@ -212,10 +229,11 @@ TEST_F(MonsterMovement, HuntsByNoiseThenByScentRoundACorner)
     map(corridor);
     std::memset(noise_map, 0, sizeof(noise_map[0]) * LEVEL_HEIGHT);
     scent_counter = 100;
-    const int trail[][2] = {{10, 1}, {9, 1}, {8, 1}, {7, 1}, {6, 1}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6},
-                            {5, 7}, {5, 8}, {5, 9}};
+    const int trail[][2] = {{10, 1}, {9, 1}, {8, 1}, {7, 1}, {6, 1}, {5, 1}, {5, 2},
+                            {5, 3},  {5, 4}, {5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}};
     int age = 1;
-    for (const auto& grid : trail) scent_map[grid[0]][grid[1]] = static_cast<std::uint8_t>(scent_counter + age++);
+    for (const auto& grid : trail)
+        scent_map[grid[0]][grid[1]] = static_cast<std::uint8_t>(scent_counter + age++);
     remove_monster(hound);
     const int tracker = put(5, 9, HOUND);
     ASSERT_TRUE(can_follow_scent(monster_list[tracker]));
@@ -228,18 +246,10 @@ TEST_F(MonsterMovement, PackKeepsOutOfTheCorridorUntilThePlayerIsHurt)
 {
     w.races[HOUND].flags1 |= RF1_FRIENDS;
     // A corridor opening into a lit room that the player looks into.
-    map({"", "", "", "", "",
-         "##########..............#",
-         "##########..............#",
-         "##########..............#",
-         "##########..............#",
-         "##########..............#",
-         "#......@................#",
-         "##########..............#",
-         "##########..............#",
-         "##########..............#",
-         "##########..............#",
-         "##########..............#"});
+    map({"", "", "", "", "", "##########..............#", "##########..............#",
+         "##########..............#", "##########..............#", "##########..............#",
+         "#......@................#", "##########..............#", "##########..............#",
+         "##########..............#", "##########..............#", "##########..............#"});
     for (int y = 5; y <= 15; y++) {
         for (int x = 1; x <= 23; x++) {
             if (grid_terrain[y][x] == FLOOR) world::show(y, x);
@@ -272,8 +282,7 @@ TEST_F(MonsterMovement, PackKeepsOutOfTheCorridorUntilThePlayerIsHurt)
 
 TEST_F(MonsterMovement, CorneredFrightenedMonsterTurnsToFight)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#.@....#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#.@....#"});
     const int orc = put_seen(10, 1, ORC_WOMAN);
     world::show(10, 2);
     monster_list[orc].fear = 10;
@@ -287,8 +296,7 @@ TEST_F(MonsterMovement, CorneredFrightenedMonsterTurnsToFight)
 
 TEST_F(MonsterMovement, FlightWithoutABetterGridStepsAwayOrStays)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@....#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@....#"});
     const int orc = put(10, 4, ORC_WOMAN);
     monster_list[orc].fear = 10;
     int y = 0, x = 0;
@@ -309,8 +317,7 @@ TEST_F(MonsterMovement, FlightWithoutABetterGridStepsAwayOrStays)
 
 TEST_F(MonsterMovement, ConfusedMonsterBlockedByAnotherStays)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@....#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@....#"});
     const int first = put(10, 4, PLAIN);
     const int second = put(10, 5, PLAIN);
     monster_list[second].confusion = 5;
@@ -321,8 +328,7 @@ TEST_F(MonsterMovement, ConfusedMonsterBlockedByAnotherStays)
 
 TEST_F(MonsterMovement, PushedMonstersCannotBePushedAgain)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@....#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@....#"});
     w.races[ORC_WOMAN].experience = 10;
     const int strong = put(10, 5, ORC_WOMAN);
     const int weak = put(10, 4, PLAIN);
@@ -335,15 +341,14 @@ TEST_F(MonsterMovement, PushedMonstersCannotBePushedAgain)
 
 TEST_F(MonsterMovement, RangesAndScentRules)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@....#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@....#"});
     struct {
         char symbol;
         std::uint32_t flags1;
         int age;
         bool follows;
     } cases[] = {
-        {'C', 0, 60, true}, {'C', 0, 61, false}, {'o', 0, 50, true}, {'o', 0, 51, false},
+        {'C', 0, 60, true},          {'C', 0, 61, false}, {'o', 0, 50, true}, {'o', 0, 51, false},
         {'W', RF1_UNIQUE, 55, true}, {'W', 0, 10, false}, {'p', 0, 1, false},
     };
     scent_counter = 100;
@@ -375,8 +380,7 @@ TEST_F(MonsterMovement, RangesAndScentRules)
 
 TEST_F(MonsterMovement, ArcherInViewWithAClearPathStays)
 {
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@........#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@........#"});
     for (int x = 1; x <= 9; x++) world::show(10, x);
     const int archer = put_seen(10, 5, PLAIN);
     monster_list[archer].keep_distance = 4;
@@ -408,8 +412,7 @@ TEST_F(MonsterMovement, ItemDestroyerLeavesWhatSlaysItsKindAndMarksIt)
     object_defs = kinds.data();
     w.limits.kind_count = 3;
     w.races[ORC_WOMAN].flags2 |= RF2_KILL_ITEM;
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@....#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@....#"});
     const auto drop = [](int kind) {
         const int index = claim_item_slot();
         item& object = item_list[index];
@@ -442,8 +445,7 @@ TEST_F(MonsterBreeding, LoneBreederBreedsOneTimeInEight)
 {
     w.races[PLAIN].flags2 |= RF2_MULTIPLY;
     w.table({{PLAIN, 1, 100}});
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@.........#", "#..........#", "#..........#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@.........#", "#..........#", "#..........#"});
     const int parent = put(11, 8, PLAIN);
     monster_list[parent].marks |= MARK_ACTIVE;
     int bred = 0;
@@ -467,13 +469,11 @@ TEST_F(MonsterBreeding, WalledInOrAtTheLimitNeverBreeds)
 {
     w.races[PLAIN].flags2 |= RF2_MULTIPLY;
     w.table({{PLAIN, 1, 100}});
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@##.#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@##.#"});
     const int parent = put(10, 4, PLAIN);
     for (int t = 0; t < 200; t++) EXPECT_FALSE(breed_monster(parent));
 
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@.........#", "#..........#", "#..........#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@.........#", "#..........#", "#..........#"});
     remove_monster(parent);
     const int lone = put(11, 8, PLAIN);
     breeder_count = 100;
@@ -484,8 +484,7 @@ TEST_F(MonsterBreeding, WalledInOrAtTheLimitNeverBreeds)
 TEST_F(MonsterBreeding, SummonsPickTheirKind)
 {
     w.table({{PLAIN, 1, 100}, {HOUND, 3, 100}});
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@.........#", "#..........#", "#..........#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@.........#", "#..........#", "#..........#"});
     EXPECT_FALSE(summon_monster_type(11, 5, 10, 20));  // a kind that accepts nothing
     EXPECT_EQ(w.count_race(PLAIN) + w.count_race(HOUND), 0);
     EXPECT_TRUE(summon_monster_type(11, 5, 10, 13));
@@ -510,8 +509,7 @@ TEST_F(MonsterBreeding, EggHatchesOrWaitsForRoom)
     std::vector<object_def> kinds(2);
     object_defs = kinds.data();
     w.limits.kind_count = 2;
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@#"});
     const int egg = claim_item_slot();
     item& object = item_list[egg];
     object.kind = 1;
@@ -525,8 +523,7 @@ TEST_F(MonsterBreeding, EggHatchesOrWaitsForRoom)
     EXPECT_EQ(item_list[egg].timeout, 1);
     EXPECT_EQ(w.count_race(HOUND), 0);
 
-    map({"", "", "", "", "", "", "", "", "", "",
-         "#@...#"});
+    map({"", "", "", "", "", "", "", "", "", "", "#@...#"});
     grid_item[10][1] = static_cast<std::int16_t>(egg);
     EXPECT_TRUE(bring_item_to_life(-egg));
     EXPECT_EQ(w.count_race(HOUND), 1);

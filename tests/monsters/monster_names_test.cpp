@@ -41,6 +41,7 @@ TEST_F(MonsterNames, EveryModeOfSeenAndUnseenMonsters)
         int mode;
         const char* name;
     };
+    // clang-format off
     const case_ cases[] = {
         {"seen, plain", ORC_WOMAN, true, NAME_PLAIN, "オーク"},
         {"seen, possessive", ORC_WOMAN, true, NAME_POSSESSIVE, "オークの"},
@@ -62,6 +63,7 @@ TEST_F(MonsterNames, EveryModeOfSeenAndUnseenMonsters)
         {"killer name, though unseen", ORC_WOMAN, false, NAME_KILLER, "オーク"},
         {"assumed unseen", ORC_WOMAN, true, NAME_ASSUME_UNSEEN, "何か"},
     };
+    // clang-format on
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(name_of(creature(c.race, c.visible), c.mode), c.name);

@@ -36,6 +36,7 @@ TEST_F(MonsterPain, UnseenCriesByBandAndSymbol)
         int hp_left;  // of 100
         const char* text;
     };
+    // clang-format off
     const case_ cases[] = {
         {'C', 96, ""},
         {'C', 95, "何かは痛みでうなった。"},
@@ -57,6 +58,7 @@ TEST_F(MonsterPain, UnseenCriesByBandAndSymbol)
         {'p', 30, "何かは苦痛のあまり絶叫した。"},
         {'p', 5, "何かは弱々しく叫んだ。"},
     };
+    // clang-format on
     for (const case_& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.symbol << " " << c.hp_left);
         EXPECT_EQ(cry(HOUND, c.hp_left, 100 - c.hp_left, c.symbol), c.text);
@@ -80,6 +82,7 @@ TEST_F(MonsterPain, WoundBandsAreCrossedOnlyOnTheWayDown)
     struct case_ {
         int hp, damage, max_hp, band;
     };
+    // clang-format off
     const case_ cases[] = {
         {50, 20, 100, 60},  // 70 % to 50 %
         {30, 20, 100, 0},   // 50 % to 30 %
@@ -91,6 +94,7 @@ TEST_F(MonsterPain, WoundBandsAreCrossedOnlyOnTheWayDown)
         {1, 1, 0, 0},       // no maximum: held to 1, both above every band
         {30000, 2767, 32767, 0},
     };
+    // clang-format on
     for (const case_& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hp << " " << c.damage << " " << c.max_hp);
         EXPECT_EQ(crossed_wound_threshold(c.hp, c.damage, c.max_hp), c.band);
@@ -116,10 +120,12 @@ TEST_F(MonsterPain, DefencesAreLearnedByTheirCodes)
         int code;
         std::uint32_t bits;
     };
+    // clang-format off
     const case_ cases[] = {
         {18, 0x40000 | 0x4 | 0x4000}, {16, 0}, {15, 0x800}, {21, 0x200000},
         {26, 0x4000000}, {31, 0x80000000}, {13, 0}, {32, 0},
     };
+    // clang-format on
     for (const case_& c : cases) {
         SCOPED_TRACE(c.code);
         monster_list[scholar].learned_defences = 0;

@@ -32,7 +32,10 @@ protected:
     }
     void TearDown() override { world.tear_down(); }
 
-    static std::string last_message() { return count_logged_messages() > 0 ? get_logged_message_text(0) : ""; }
+    static std::string last_message()
+    {
+        return count_logged_messages() > 0 ? get_logged_message_text(0) : "";
+    }
 
     // Marks every live monster's race with its list index before a squeeze
     // renumbers them: `hp` carries the tag.
@@ -55,7 +58,8 @@ protected:
 TEST_F(MonsterListTest, ClaimsHandOutTheTopThenReuseHoles)
 {
     EXPECT_EQ(monster_list_top, 1);
-    for (int i = 1; i < 48; i++) ASSERT_EQ(world.place_monster(10 + i / 40, 10 + i % 40, plain_race), i);
+    for (int i = 1; i < 48; i++)
+        ASSERT_EQ(world.place_monster(10 + i / 40, 10 + i % 40, plain_race), i);
     remove_monster(5);
     ASSERT_EQ(claim_monster_slot(), 5);
     EXPECT_EQ(monster_list_top, 48);
@@ -137,7 +141,8 @@ TEST_F(MonsterListTest, RemovalClearsEveryReferenceAndTheLoad)
 TEST_F(MonsterListTest, RemoveAtTouchesOnlyAMonsterOnTheGrid)
 {
     int index = world.place_monster(10, 10, plain_race);
-    for (auto [y, x] : {std::pair{1, 1}, std::pair{10, 11}, std::pair{66, 10}, std::pair{10, 198}, std::pair{-1, 0}}) {
+    for (auto [y, x] : {std::pair{1, 1}, std::pair{10, 11}, std::pair{66, 10}, std::pair{10, 198},
+                        std::pair{-1, 0}}) {
         remove_monster_at(y, x);
         EXPECT_EQ(monster_count, 1) << y << "," << x;
     }
@@ -360,16 +365,22 @@ TEST_F(MonsterListTest, ExchangeRequestsWhatEachArrivalChanges)
     constexpr std::uint32_t update_room = 1u << 30;
     constexpr std::uint32_t update_view = 1u << 17;
     constexpr std::uint32_t update_monster_visibility = 1u << 28;
-    constexpr std::uint32_t player_updates = (1u << 31) | (1u << 29) | update_view | (1u << 0) | (1u << 7);
+    constexpr std::uint32_t player_updates =
+        (1u << 31) | (1u << 29) | update_view | (1u << 0) | (1u << 7);
     constexpr std::uint32_t window_overview_map = 1u << 7;
     constexpr std::uint32_t window_room_text = 1u << 10;
     grid_info[5][5] |= GRID_IN_ROOM;
     grid_info[5][6] |= GRID_IN_ROOM;
 
-    struct case_row { int to_y, to_x; std::uint32_t update; std::uint32_t window; };
-    for (const case_row& row : {case_row{5, 5, player_updates | update_room, window_overview_map | window_room_text},
-                                case_row{5, 6, player_updates, window_overview_map},
-                                case_row{8, 8, player_updates, window_overview_map}}) {
+    struct case_row {
+        int to_y, to_x;
+        std::uint32_t update;
+        std::uint32_t window;
+    };
+    for (const case_row& row :
+         {case_row{5, 5, player_updates | update_room, window_overview_map | window_room_text},
+          case_row{5, 6, player_updates, window_overview_map},
+          case_row{8, 8, player_updates, window_overview_map}}) {
         player.pending_update = 0;
         player.pending_window = 0;
         exchange_grid_occupants(player.grid_y, player.grid_x, row.to_y, row.to_x);
@@ -379,9 +390,13 @@ TEST_F(MonsterListTest, ExchangeRequestsWhatEachArrivalChanges)
 
     int lit = world.add_race(0, 0, race_flag2_has_lite);
     int needs_light = world.add_race(0, 0, race_flag2_need_lite);
-    struct race_row { int race; std::uint32_t update; };
-    for (const race_row& row : {race_row{plain_race, 0}, race_row{lit, update_view | update_monster_visibility},
-                                race_row{needs_light, update_view | update_monster_visibility}}) {
+    struct race_row {
+        int race;
+        std::uint32_t update;
+    };
+    for (const race_row& row :
+         {race_row{plain_race, 0}, race_row{lit, update_view | update_monster_visibility},
+          race_row{needs_light, update_view | update_monster_visibility}}) {
         int index = world.place_monster(30, 30, row.race);
         player.pending_update = 0;
         exchange_grid_occupants(30, 30, 30, 31);
@@ -399,8 +414,13 @@ TEST_F(MonsterListTest, PlayerIsOutsideOnlyOnOpenSkyAtTheTopDepth)
     world.dungeons[0].zones[0].first_depth = 3;
     grid_monster[1][1] = 0;
 
-    struct case_row { int depth; int terrain; int outside; };
-    for (const case_row& row : {case_row{3, open_sky, 1}, case_row{4, open_sky, 0}, case_row{3, roofed, 0}}) {
+    struct case_row {
+        int depth;
+        int terrain;
+        int outside;
+    };
+    for (const case_row& row :
+         {case_row{3, open_sky, 1}, case_row{4, open_sky, 0}, case_row{3, roofed, 0}}) {
         player.depth = static_cast<std::int16_t>(row.depth);
         grid_terrain[20][20] = static_cast<std::int16_t>(row.terrain);
         grid_terrain[21][21] = static_cast<std::int16_t>(row.terrain);

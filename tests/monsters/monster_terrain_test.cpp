@@ -23,11 +23,13 @@ protected:
 
 TEST_F(MonsterTerrain, RacesByTerrainsGiveTheirMovementCodes)
 {
-    const int terrains[] = {FLOOR, GRANITE, DEEP_WATER, RUBBLE, CHASM, TREE, LAVA, CRACK, COVERED_PIT, CURSED_GROUND};
+    const int terrains[] = {FLOOR, GRANITE, DEEP_WATER, RUBBLE,      CHASM,
+                            TREE,  LAVA,    CRACK,      COVERED_PIT, CURSED_GROUND};
     struct row {
         int race;
         int codes[10];
     };
+    // clang-format off
     const row rows[] = {
         //               floor wall water rubble chasm tree lava crack pit cursed
         {PLAIN,         {1,    0,   -1,   0,     0,    1,   -1,  0,    1,  -1}},
@@ -41,6 +43,7 @@ TEST_F(MonsterTerrain, RacesByTerrainsGiveTheirMovementCodes)
         {DEEP_DWELLER,  {1,    0,   9,    0,     0,    1,   -1,  0,    1,  -1}},
         {FIRE_WALKER,   {1,    0,   -1,   0,     0,    1,   1,   0,    1,  -1}},
     };
+    // clang-format on
     for (const row& r : rows) {
         for (int i = 0; i < 10; i++) {
             SCOPED_TRACE(::testing::Message() << "race " << r.race << " terrain " << terrains[i]);
@@ -115,6 +118,7 @@ TEST_F(MonsterTerrain, CoverFollowsTheCodeAndTheTerrain)
     };
     const std::uint16_t H = MARK_HIDDEN;
     const std::uint16_t A = MARK_ABOVE_GROUND;
+    // clang-format off
     const case_ cases[] = {
         {"swimmer under water", DEEP_WATER, SWIMMER, PASSAGE_SWIM, 0, H},
         {"digger in rubble", RUBBLE, DIGGER, PASSAGE_DIG, 0, H},
@@ -129,6 +133,7 @@ TEST_F(MonsterTerrain, CoverFollowsTheCodeAndTheTerrain)
         {"covered pit keeps hiding", COVERED_PIT, DEEP_DWELLER, PASSAGE_WALK, H, H},
         {"unendurable ground uncovers", LAVA, SWIMMER, PASSAGE_DEADLY, H, 0},
     };
+    // clang-format on
     for (const case_& c : cases) {
         SCOPED_TRACE(c.name);
         w.terrains[COVERED_PIT].trap_method = 0;  // endurable, so COVERED decides

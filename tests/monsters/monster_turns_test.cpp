@@ -190,6 +190,7 @@ TEST_F(MonsterTurns, ActivityFollowsDistanceGoalsAndWandering)
         std::uint16_t marks;
         bool active_after;
     };
+    // clang-format off
     const row rows[] = {
         {30, 0, 0, 0, false},                      // far, no goal: stays inactive
         {20, 0, 0, 0, true},                       // within vision
@@ -200,6 +201,7 @@ TEST_F(MonsterTurns, ActivityFollowsDistanceGoalsAndWandering)
         {24, 0, 0, MARK_ACTIVE, true},             // below 25 it keeps going
         {30, 0, 3, MARK_ACTIVE, true},             // idle only when both goal coordinates are 0
     };
+    // clang-format on
     for (const row& r : rows) {
         c.distance = r.distance;
         c.goal_y = r.goal_y;
@@ -207,7 +209,8 @@ TEST_F(MonsterTurns, ActivityFollowsDistanceGoalsAndWandering)
         c.marks = static_cast<std::uint16_t>(r.marks | MARK_PUSHED);
         run_monster_turn(m);
         EXPECT_EQ((c.marks & MARK_ACTIVE) != 0, r.active_after)
-            << int(r.distance) << " goal " << int(r.goal_y) << "," << int(r.goal_x) << " marks " << r.marks;
+            << int(r.distance) << " goal " << int(r.goal_y) << "," << int(r.goal_x) << " marks "
+            << r.marks;
         EXPECT_FALSE(c.marks & MARK_PUSHED);
     }
 }

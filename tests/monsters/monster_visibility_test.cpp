@@ -133,7 +133,7 @@ TEST_F(MonsterVisibility, EyesNeedLightOrWarmthAndSeeInvisibleForTheInvisible)
     int hound = w.place(10, 14, HOUND);  // beyond infravision, which would show it
     int cold = w.place(10, 8, SNEAK);
     int warm = w.place(10, 7, ORC_WOMAN);
-    int dark = w.place(10, 6, ORC_WOMAN);  // beyond infravision
+    int dark = w.place(10, 6, ORC_WOMAN);                            // beyond infravision
     for (int x = 6; x <= 14; x++) grid_info[10][x] |= GRID_IN_VIEW;  // dark
     w.show(10, 14);
     refresh_all_monster_visibility(false);

@@ -29,18 +29,18 @@ namespace monster_world {
 // Terrain numbers (141 is the fixed deep chasm).
 enum : int {
     FLOOR = 1,
-    DEEP_WATER = 10,   // swim in it or drown; swimmers hide
-    RUBBLE = 11,       // diggers go through and hide
-    CHASM = 12,        // fly over it
-    TREE = 13,         // climb it, hide in it
+    DEEP_WATER = 10,  // swim in it or drown; swimmers hide
+    RUBBLE = 11,      // diggers go through and hide
+    CHASM = 12,       // fly over it
+    TREE = 13,        // climb it, hide in it
     LAVA = 14,
-    DART_TRAP = 15,    // a hurting trap blow
-    CRACK = 16,        // oozes go through
-    COVERED_PIT = 17,  // looks like floor
+    DART_TRAP = 15,      // a hurting trap blow
+    CRACK = 16,          // oozes go through
+    COVERED_PIT = 17,    // looks like floor
     CURSED_GROUND = 18,  // casts a spell
     OPEN_SKY = 19,
-    MARSH = 20,        // sneaks hide
-    CLIFF = 21,        // climbable wall
+    MARSH = 20,  // sneaks hide
+    CLIFF = 21,  // climbable wall
     GRANITE = 56,
     DEEP_CHASM = 141,
     TERRAIN_COUNT = 160,
@@ -49,17 +49,17 @@ enum : int {
 // Races.
 enum : int {
     PLAIN = 1,
-    FISH,          // must swim
+    FISH,  // must swim
     SWIMMER,
     DIGGER,
-    GHOST,         // passes walls
+    GHOST,  // passes walls
     BIRD,
     CLIMBER,
     OOZE,
-    DIM_WIT,       // STUPID
-    SHARP_WIT,     // SMART
+    DIM_WIT,    // STUPID
+    SHARP_WIT,  // SMART
     DEEP_DWELLER,
-    FIRE_WALKER,   // resists lava
+    FIRE_WALKER,  // resists lava
     HOUND,
     ORC_WOMAN,
     NIGHT_CRAWLER,  // hurt by light
@@ -87,7 +87,8 @@ struct world {
         for (int t = 0; t < TERRAIN_COUNT; t++) terrains[t].mimic = static_cast<std::uint16_t>(t);
 
         terrain(FLOOR, {TF_MOVE, TF_PLACE, TF_DROP, TF_LOS, TF_PROJECT, TF_FLOOR});
-        terrain(DEEP_WATER, {TF_MOVE, TF_LOS, TF_PROJECT, TF_WATER, TF_DEEP, TF_CAN_SWIM, TF_HIDE_SWIM});
+        terrain(DEEP_WATER,
+                {TF_MOVE, TF_LOS, TF_PROJECT, TF_WATER, TF_DEEP, TF_CAN_SWIM, TF_HIDE_SWIM});
         blow(DEEP_WATER, 24, 2, 6);  // WATER
         terrain(RUBBLE, {TF_CAN_DIG, TF_HIDE_DIG});
         terrain(CHASM, {TF_CAN_FLY, TF_LOS, TF_PROJECT, TF_CHASM});
@@ -173,7 +174,9 @@ struct world {
     void terrain(int t, std::initializer_list<int> flags)
     {
         for (int flag : flags) {
-            std::uint32_t& word = flag < 32 ? terrains[t].flags1 : flag < 64 ? terrains[t].flags2 : terrains[t].flags3;
+            std::uint32_t& word = flag < 32   ? terrains[t].flags1
+                                  : flag < 64 ? terrains[t].flags2
+                                              : terrains[t].flags3;
             word |= terrain_flag_bit(flag);
         }
     }
@@ -184,7 +187,8 @@ struct world {
         terrains[t].trap_dice = static_cast<std::uint8_t>(dice);
         terrains[t].trap_sides = static_cast<std::uint8_t>(sides);
     }
-    void race(int r, const char* name, char symbol, std::uint32_t f1, std::uint32_t f2, std::uint32_t f3)
+    void race(int r, const char* name, char symbol, std::uint32_t f1, std::uint32_t f2,
+              std::uint32_t f3)
     {
         races[r].display_name = static_cast<std::uint32_t>(names.size());
         names += name;
