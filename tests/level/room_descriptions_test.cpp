@@ -31,7 +31,7 @@ struct text_pool {
     }
 };
 
-struct part_spec {
+struct part_sketch {
     const char* name;
     const char* name2;
     const char* text2;
@@ -78,16 +78,16 @@ protected:
     }
 
     // Room 1 of kind 0 chained from the given parts, in order.
-    void make_room(std::initializer_list<part_spec> specs, std::uint8_t flags = 0)
+    void make_room(std::initializer_list<part_sketch> sketches, std::uint8_t flags = 0)
     {
         int i = 0;
-        for (const part_spec& spec : specs) {
+        for (const part_sketch& sketch : sketches) {
             room_def def = {};
-            def.name = names.add(spec.name);
-            def.name2 = names.add(spec.name2);
-            def.text2 = texts.add(spec.text2);
-            def.text2_slot = spec.slot;
-            def.special_flags = spec.seen ? ROOM_SEEN : 0;
+            def.name = names.add(sketch.name);
+            def.name2 = names.add(sketch.name2);
+            def.text2 = texts.add(sketch.text2);
+            def.text2_slot = sketch.slot;
+            def.special_flags = sketch.seen ? ROOM_SEEN : 0;
             level_rooms[1].parts[i++] = static_cast<std::int16_t>(parts.size());
             parts.push_back(def);
         }
