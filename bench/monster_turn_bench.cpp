@@ -168,7 +168,8 @@ void BM_GameTurnAmongACrowd(benchmark::State& state)
     double seconds = now_seconds() - start;
     int active = 0;
     for (int i = 1; i < monster_list_top; i++)
-        active += monster_list[i].race != 0 && (monster_list[i].marks & MARK_ACTIVE) && monster_list[i].sleep == 0;
+        active += monster_list[i].race != 0 && (monster_list[i].marks & MARK_ACTIVE) &&
+                  monster_list[i].sleep == 0;
     state.counters["microseconds_per_turn"] = seconds * 1e6 / static_cast<double>(turns);
     state.counters["monsters"] = monster_count;
     state.counters["awake_active"] = active;

@@ -87,8 +87,9 @@ void check_lists(std::vector<std::string>& faults)
             if (occupant <= 0 || occupant >= monster_list_capacity) continue;
             const monster& m = monster_list[occupant];
             if (m.y != y || m.x != x)
-                faults.push_back("grid " + std::to_string(y) + "," + std::to_string(x) + " names monster " +
-                                 std::to_string(occupant) + ", which stands at " + std::to_string(m.y) + "," +
+                faults.push_back("grid " + std::to_string(y) + "," + std::to_string(x) +
+                                 " names monster " + std::to_string(occupant) +
+                                 ", which stands at " + std::to_string(m.y) + "," +
                                  std::to_string(m.x));
         }
     }
@@ -98,13 +99,15 @@ void check_lists(std::vector<std::string>& faults)
 // before it: one that had taken its turn in this game turn does nothing
 // more; one that had not either took it (energy gained once, at most one
 // turn) or was left for lack of energy; a free slot keeps no marks.
-void check_pass(const std::vector<slot_snapshot>& before, std::uint8_t minimum, std::vector<std::string>& faults)
+void check_pass(const std::vector<slot_snapshot>& before, std::uint8_t minimum,
+                std::vector<std::string>& faults)
 {
     for (int i = 1; i < monster_list_capacity; i++) {
         const monster& m = monster_list[i];
         const std::string slot = "monster " + std::to_string(i);
         if (m.race == 0) {
-            if (m.marks != 0 || m.energy != 0) faults.push_back("free slot " + std::to_string(i) + " was touched");
+            if (m.marks != 0 || m.energy != 0)
+                faults.push_back("free slot " + std::to_string(i) + " was touched");
             continue;
         }
         const slot_snapshot& was = before[i];
@@ -119,7 +122,8 @@ void check_pass(const std::vector<slot_snapshot>& before, std::uint8_t minimum, 
         }
         if (!marked) {
             if (m.energy != was.energy) faults.push_back(slot + " changed energy without its turn");
-            if (was.energy >= minimum && !player.leaving) faults.push_back(slot + " was passed over");
+            if (was.energy >= minimum && !player.leaving)
+                faults.push_back(slot + " was passed over");
             continue;
         }
         if (was.energy < minimum) faults.push_back(slot + " acted below the pass's minimum energy");
@@ -157,7 +161,8 @@ bool play_checked_game_turn(std::vector<std::string>& faults)
     clear_monster_turn_marks();
     for (int i = 1; i < monster_list_capacity; i++) {
         if (monster_list[i].marks & MARK_TURN_DONE)
-            faults.push_back("monster " + std::to_string(i) + " keeps its turn mark into the next game turn");
+            faults.push_back("monster " + std::to_string(i) +
+                             " keeps its turn mark into the next game turn");
     }
     run_pending_handlers();
     game_turn++;
@@ -167,7 +172,8 @@ bool play_checked_game_turn(std::vector<std::string>& faults)
 // Keeps the player busy: when the keys run out the same round starts again.
 class endless_keys {
 public:
-    endless_keys(recording_terminal& screen, std::string keys) : screen_(screen), keys_(std::move(keys))
+    endless_keys(recording_terminal& screen, std::string keys)
+        : screen_(screen), keys_(std::move(keys))
     {
         current = this;
         forward_ = screen.term.handle_request;
@@ -247,7 +253,8 @@ protected:
         int last_count = 0;
         for (int level = 0; level < levels; level++) {
             const std::uint32_t level_seed = seed + static_cast<std::uint32_t>(level);
-            SCOPED_TRACE("seed " + std::to_string(level_seed) + ", list of " + std::to_string(list_size));
+            SCOPED_TRACE("seed " + std::to_string(level_seed) + ", list of " +
+                         std::to_string(list_size));
             build_test_player(3 + static_cast<int>(level_seed % 4) * 6);
             clear_item_list();
             allocate_monster_list(list_size);
