@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/shipped_world.h"
 #include "data/allocation_tables.h"
 #include "data/cache_file.h"
 #include "data/startup.h"
@@ -30,32 +31,6 @@
 #include "support/terminal.h"
 
 namespace {
-
-bool load_game_data()
-{
-    static bool loaded = false;
-    if (loaded) return true;
-    char pattern[] = "/tmp/game_loop_bench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
-    set_data_file_directories(edit.c_str(), pattern);
-    for (int (*load)() : {load_limits, load_room, load_terrain, load_object, load_ego_item,
-                          load_monster, load_vault, load_dungeon}) {
-        if (load() != 0) return false;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    if (allocate_game_arrays() != 0 || build_allocation_tables() != 0) return false;
-    loaded = true;
-    return true;
-}
-
-double now_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // The keys the headless terminal types, one per wait, round and round.
 const char* key_script = "";
@@ -112,7 +87,7 @@ long peak_resident_kilobytes()
 // Walking and resting: 10000 game turns over ten levels.
 void BM_WalkAndRest(benchmark::State& state)
 {
-    if (!load_game_data()) {
+    if (!load_shipped_world()) {
         state.SkipWithError("the shipped data files did not load");
         return;
     }
@@ -128,9 +103,9 @@ void BM_WalkAndRest(benchmark::State& state)
             create_level();
             arrive_on_level();
             std::int32_t first = game_turn;
-            double start = now_seconds();
+            double start = monotonic_seconds();
             while (!player.leaving && game_turn < first + 1000) run_game_turn();
-            seconds += now_seconds() - start;
+            seconds += monotonic_seconds() - start;
             turns += game_turn - first;
         }
     }
@@ -142,7 +117,7 @@ BENCHMARK(BM_WalkAndRest)->Unit(benchmark::kMillisecond)->Iterations(1);
 // A long rest: every game turn has nothing to draw.
 void BM_QuietGameTurn(benchmark::State& state)
 {
-    if (!load_game_data()) {
+    if (!load_shipped_world()) {
         state.SkipWithError("the shipped data files did not load");
         return;
     }
@@ -159,12 +134,12 @@ void BM_QuietGameTurn(benchmark::State& state)
     // Start the rest, then time the game turns of it.
     while (player.rest_count == 0) run_game_turn();
     std::int64_t turns = 0;
-    double start = now_seconds();
+    double start = monotonic_seconds();
     for (auto _ : state) {
         run_game_turn();
         ++turns;
     }
-    double seconds = now_seconds() - start;
+    double seconds = monotonic_seconds() - start;
     state.counters["microseconds_per_turn"] = seconds * 1e6 / static_cast<double>(turns);
     state.counters["peak_resident_MB"] = static_cast<double>(peak_resident_kilobytes()) / 1024.0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_world.h"
 #include "data/allocation_tables.h"
 #include "data/cache_file.h"
 #include "data/startup.h"
@@ -24,35 +25,9 @@
 
 namespace {
 
-bool load_shipped_data()
-{
-    static bool loaded = false;
-    if (loaded) return true;
-    char pattern[] = "/tmp/level_bench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
-    set_data_file_directories(edit.c_str(), pattern);
-    for (int (*load)() : {load_limits, load_room, load_terrain, load_object, load_ego_item,
-                          load_monster, load_vault, load_dungeon}) {
-        if (load() != 0) return false;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    if (allocate_game_arrays() != 0 || build_allocation_tables() != 0) return false;
-    loaded = true;
-    return true;
-}
-
-double now_ms()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 void BM_GenerateLevels(benchmark::State& state)
 {
-    if (!load_shipped_data()) {
+    if (!load_shipped_world()) {
         state.SkipWithError("the shipped data files did not load");
         return;
     }
@@ -68,9 +43,9 @@ void BM_GenerateLevels(benchmark::State& state)
             level_start_turn = 1;
             seed_random(static_cast<std::uint32_t>(7 + i * 7919));
             random_state.quick_mode = 0;
-            const double start = now_ms();
+            const double start = monotonic_seconds() * 1e3;
             create_level();
-            times.push_back(now_ms() - start);
+            times.push_back(monotonic_seconds() * 1e3 - start);
         }
     }
     std::sort(times.begin(), times.end());

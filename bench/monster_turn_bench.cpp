@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_world.h"
 #include "data/allocation_tables.h"
 #include "data/cache_file.h"
 #include "data/monster_defs.h"
@@ -35,32 +36,6 @@ namespace {
 
 constexpr int CROWD = 150;
 constexpr int DEPTH = 20;
-
-bool load_game_data()
-{
-    static bool loaded = false;
-    if (loaded) return true;
-    char pattern[] = "/tmp/monster_turn_bench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
-    set_data_file_directories(edit.c_str(), pattern);
-    for (int (*load)() : {load_limits, load_room, load_terrain, load_object, load_ego_item,
-                          load_monster, load_vault, load_dungeon}) {
-        if (load() != 0) return false;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    if (allocate_game_arrays() != 0 || build_allocation_tables() != 0) return false;
-    loaded = true;
-    return true;
-}
-
-double now_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 int ignore_requests(int /*code*/, int /*value*/)
 {
@@ -135,7 +110,7 @@ int place_crowd(const std::vector<int>& races)
 
 void BM_GameTurnAmongACrowd(benchmark::State& state)
 {
-    if (!load_game_data()) {
+    if (!load_shipped_world()) {
         state.SkipWithError("the shipped data files did not load");
         return;
     }
@@ -158,14 +133,14 @@ void BM_GameTurnAmongACrowd(benchmark::State& state)
         run_game_turn();
     }
     std::int64_t turns = 0;
-    double start = now_seconds();
+    double start = monotonic_seconds();
     for (auto _ : state) {
         // A disturbance ends a rest; this player rests regardless.
         player.rest_count = 9999;
         run_game_turn();
         ++turns;
     }
-    double seconds = now_seconds() - start;
+    double seconds = monotonic_seconds() - start;
     int active = 0;
     for (int i = 1; i < monster_list_top; i++)
         active += monster_list[i].race != 0 && (monster_list[i].marks & MARK_ACTIVE) &&
