@@ -5,6 +5,7 @@
 #include "level/reduced_map.h"
 #include "player/movement_commands.h"
 #include "player/travel_and_stairs.h"
+#include "screens/help_browser.h"
 #include "screens/option_table.h"
 #include "support/command_repeat.h"
 #include "support/key_codes.h"
@@ -102,6 +103,9 @@ void dispatch_command()
         break;
     case '>':
         climb_down_stairs();
+        break;
+    case '?':
+        show_help();
         break;
     case 'M':
         show_reduced_map();

@@ -22,6 +22,7 @@
 #include "screens/pref_file.h"
 #include "support/colours.h"
 #include "support/format.h"
+#include "support/game_version.h"
 #include "support/japanese.h"
 #include "support/key_queue.h"
 #include "support/runtime.h"
@@ -62,7 +63,7 @@ const char* const default_font_name = "ＭＳ ゴシック";
 namespace {
 
 const char* const main_section = "Durnhal";
-const char* const main_title = "日本語版Gloamdeep";
+const char* const main_title = GAME_TITLE;
 const char* const sub_titles[terminal_window_count] = {
     "", "Term-1", "Term-2", "Term-3", "Term-4", "Term-5", "Term-6", "Term-7",
 };

@@ -108,6 +108,7 @@ void recording_terminal::reset()
     key_script.clear();
     fruitless_waits = 0;
     calls.clear();
+    grid_screens_at_keys.clear();
 }
 
 int recording_terminal::resize(int width, int height)
@@ -209,6 +210,13 @@ std::string recording_terminal::grid_text_at(int column, int row, int count) con
 std::string recording_terminal::grid_row_text(int row) const
 {
     return trim_right(grid_text_at(0, row, term.width));
+}
+
+std::string recording_terminal::grid_screen_text() const
+{
+    std::string text;
+    for (int row = 0; row < term.height; row++) text += grid_row_text(row) + "\n";
+    return text;
 }
 
 int recording_terminal::grid_attribute_at(int column, int row) const
@@ -325,6 +333,7 @@ int recording_terminal::on_request(int code, int value)
             char key = self->key_script.front();
             self->key_script.pop_front();
             self->fruitless_waits = 0;
+            self->grid_screens_at_keys.push_back(self->grid_screen_text());
             push_key(key);
         } else if (value) {
             if (self->out_of_keys_key) {

@@ -127,6 +127,10 @@ public:
     std::string grid_row_text(int row) const;
     std::string grid_text_at(int column, int row, int count) const;
     int grid_attribute_at(int column, int row) const;
+    std::string grid_screen_text() const;  // every grid_row_text, '\n' after each
+    // The grid as it stood each time a scripted key was typed, so a test can
+    // look at every screen of an interaction.
+    std::vector<std::string> grid_screens_at_keys;
 
     // Recorded calls.
     std::vector<recorded_call> calls;
