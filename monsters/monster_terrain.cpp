@@ -2,6 +2,7 @@
 
 #include "data/monster_defs.h"
 #include "data/world_defs.h"
+#include "effects/effect_types.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
 #include "level/dungeon_zones.h"
@@ -12,44 +13,6 @@
 #include "support/random.h"
 
 namespace {
-
-// Effect types of trap blows that the endurance rules name.
-enum trap_effect_type : int {
-    EFFECT_NONE = 0,
-    EFFECT_WATER_WEAK = 8,
-    EFFECT_ICE = 11,
-    EFFECT_ACID = 16,
-    EFFECT_ELEC = 17,
-    EFFECT_FIRE = 18,
-    EFFECT_COLD = 19,
-    EFFECT_POISON = 20,
-    EFFECT_WATER = 24,
-    EFFECT_CONFUSE = 25,
-    EFFECT_BWATER = 59,
-    EFFECT_BMUD = 60,
-    EFFECT_HURT = 61,
-    EFFECT_LAVA = 62,
-    EFFECT_UN_BONUS = 63,
-    EFFECT_UN_POWER = 64,
-    EFFECT_EAT_GOLD = 65,
-    EFFECT_EAT_ITEM = 66,
-    EFFECT_EAT_FOOD = 67,
-    EFFECT_EAT_LITE = 68,
-    EFFECT_FALL = 69,
-    EFFECT_FALL_MORE = 70,
-    EFFECT_FALL_SPIKE = 71,
-    EFFECT_FALL_POISON = 72,
-    EFFECT_BLIND = 73,
-    EFFECT_TERRIFY = 75,
-    EFFECT_PARALYZE = 76,
-    EFFECT_LOSE_STR = 77,
-    EFFECT_LOSE_ALL = 83,
-    EFFECT_EXP_10 = 85,
-    EFFECT_EXP_80 = 88,
-    EFFECT_STEAM = 96,
-    EFFECT_VAPOUR = 97,
-    EFFECT_SMOKE = 98,
-};
 
 // Terrain that never hides a monster: a deep chasm shows what falls in.
 constexpr int NEVER_HIDING_TERRAIN = TERRAIN_DEEP_CHASM;

@@ -1,0 +1,9 @@
+#pragma once
+
+// What a projection does to the terrain of a grid and to the items lying on
+// it, and the instant flash of a fiery or bright projection's source.
+
+// Lights the grid up for an instant: an unseen grid in view is remembered,
+// and a monster standing there shows itself unless it stays invisible to
+// the player or hides.  True when the grid is in view.
+bool flash_reveal_grid(int y, int x);
