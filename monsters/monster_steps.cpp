@@ -14,6 +14,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "level/terrain_placement.h"
+#include "monsters/monster_damage.h"
 #include "monsters/monster_goals.h"
 #include "monsters/monster_names.h"
 #include "monsters/monster_terrain.h"
@@ -371,7 +372,7 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
         if (other_race == nullptr) return;
         if ((race.flags2 & RF2_KILL_BODY) && race.experience > other_race->experience &&
             !(other_race->flags1 & RF1_UNIQUE)) {
-            // The victim's death (drops, lore) waits for the kill resolution.
+            resolve_monster_kill(occupant);
             remove_monster(occupant);
             lore.flags2 |= RF2_KILL_BODY;
         } else if (creature.confusion > 0) {
