@@ -26,3 +26,53 @@ bool raise_stat(int stat)
     player.pending_update |= UPDATE_BONUSES;
     return true;
 }
+
+namespace {
+
+int lowered_value(int value, int amount)
+{
+    if (value > 18) {
+        const int f = value / 4 - 3;
+        int loss = amount * (static_cast<int>(random_below(static_cast<std::uint32_t>(f))) + f + 1) /
+                   100;
+        loss = std::max(loss, amount / 2);
+        int result = value - loss;
+        if (result < 18) result = amount > 20 ? 17 : 18;
+        return std::max(result, 3);
+    }
+    int result = value - 1;
+    if (amount > 20) result--;
+    if (amount > 50) result--;
+    if (amount > 90) result--;
+    return std::max(result, 3);
+}
+
+}  // namespace
+
+bool lower_stat(int stat, int amount, bool also_max)
+{
+    if (stat < 0 || stat >= STAT_COUNT) return false;
+    const int current = player.stat_current[stat];
+    const int maximum = player.stat_max[stat];
+    int new_current = current;
+    int new_maximum = maximum;
+    if (current >= 4) new_current = lowered_value(current, amount);
+    if (also_max && maximum > 3) {
+        new_maximum = std::max(lowered_value(maximum, amount), new_current);
+        if (current == maximum) new_maximum = new_current;
+    }
+    if (new_current == current && new_maximum == maximum) return false;
+    player.stat_current[stat] = static_cast<std::int16_t>(new_current);
+    player.stat_max[stat] = static_cast<std::int16_t>(new_maximum);
+    player.pending_update |= UPDATE_BONUSES;
+    return true;
+}
+
+bool mend_stat(int stat)
+{
+    if (stat < 0 || stat >= STAT_COUNT) return false;
+    if (player.stat_current[stat] == player.stat_max[stat]) return false;
+    player.stat_current[stat] = player.stat_max[stat];
+    player.pending_update |= UPDATE_BONUSES;
+    return true;
+}
