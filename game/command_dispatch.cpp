@@ -3,7 +3,9 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/reduced_map.h"
+#include "player/locate_command.h"
 #include "player/movement_commands.h"
+#include "player/target_selection.h"
 #include "player/travel_and_stairs.h"
 #include "screens/help_browser.h"
 #include "screens/option_table.h"
@@ -86,6 +88,9 @@ void dispatch_command()
     case '!':
         call_user_action(0);
         break;
+    case '*':
+        set_target_command();
+        break;
     case ',':
         stay_default_pickup();
         break;
@@ -107,6 +112,9 @@ void dispatch_command()
     case '?':
         show_help();
         break;
+    case 'L':
+        locate_map_view();
+        break;
     case 'M':
         show_reduced_map();
         break;
@@ -118,6 +126,9 @@ void dispatch_command()
         break;
     case 'g':
         stay_opposite_pickup();
+        break;
+    case 'l':
+        look_command();
         break;
     case 's':
         search_in_place();

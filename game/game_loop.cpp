@@ -33,6 +33,7 @@
 #include "player/movement_commands.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
+#include "player/targets.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/key_input.h"
@@ -339,6 +340,7 @@ void arrive_on_level()
     player.command_repeat = 0;
     player.command_count = 0;
     player.command_direction = 0;
+    set_target_monster(0);
     track_monster_health(0);
     shimmer_pass_pending = 1;
     detection_marks_pending = 1;

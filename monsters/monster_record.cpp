@@ -13,6 +13,7 @@
 #include "level/map_display.h"
 #include "monsters/monster_terrain.h"
 #include "monsters/monster_visibility.h"
+#include "player/targets.h"
 #include "support/message_line.h"
 #include "support/random.h"
 #include "support/runtime.h"
@@ -51,15 +52,6 @@ void release_grid(const monster& creature, int index)
     if (is_level_grid(creature.y, creature.x) && grid_monster[creature.y][creature.x] == index) {
         grid_monster[creature.y][creature.x] = 0;
     }
-}
-
-// What choosing no target does: all four target fields cleared.
-void clear_player_target()
-{
-    player.target_active = 0;
-    player.target_monster = 0;
-    player.target_grid_y = 0;
-    player.target_grid_x = 0;
 }
 
 // True when the flag changed.
@@ -189,7 +181,7 @@ void remove_monster(int index)
         if (race->alive > 0) race->alive--;
         if (race->flags2 & race_flag2_multiply) breeder_count--;
     }
-    if (player.target_monster == index) clear_player_target();
+    if (player.target_monster == index) set_target_monster(0);
     if (player.health_monster == index) track_monster_health(0);
     release_grid(creature, index);
 
@@ -294,7 +286,7 @@ void clear_monster_list()
     monster_list_top = 1;
     monster_count = 0;
     breeder_count = 0;
-    clear_player_target();
+    set_target_monster(0);
     track_monster_health(0);
 }
 

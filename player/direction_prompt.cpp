@@ -1,7 +1,12 @@
 #include "player/direction_prompt.h"
 
 #include "game/player_record.h"
+#include "level/level_grids.h"
+#include "player/target_selection.h"
+#include "player/targets.h"
+#include "screens/option_table.h"
 #include "support/command_repeat.h"
+#include "support/key_codes.h"
 #include "support/key_input.h"
 #include "support/keymaps.h"
 #include "support/message_line.h"
@@ -9,8 +14,17 @@
 #include "support/random.h"
 
 namespace {
-constexpr int ESCAPE_KEY = 0x1B;
-const int eight_directions[8] = {1, 2, 3, 4, 6, 7, 8, 9};
+
+int random_direction()
+{
+    return keypad_directions[random_below(8)];
+}
+
+bool is_target_key(int key)
+{
+    return key == 't' || key == '5' || key == '.' || key == '0';
+}
+
 }  // namespace
 
 int direction_from_key(int key)
@@ -27,6 +41,15 @@ int direction_from_key(int key)
     return direction == 5 ? 0 : direction;
 }
 
+int direction_between(int y1, int x1, int y2, int x2)
+{
+    if (y1 == y2 && x1 == x2) return 5;
+    if (x1 == x2) return y1 < y2 ? 2 : 8;
+    if (y1 == y2) return x1 < x2 ? 6 : 4;
+    if (y1 < y2) return x1 < x2 ? 3 : 1;
+    return x1 < x2 ? 9 : 7;
+}
+
 bool prompt_for_direction(int* direction)
 {
     int value = 0;
@@ -37,7 +60,7 @@ bool prompt_for_direction(int* direction)
     value = player.command_direction;
     while (value == 0) {
         int key = 0;
-        if (!prompt_for_key("方向 (ESCで中断)? ", &key) || key == ESCAPE_KEY) return false;
+        if (!prompt_for_key("方向 (ESCで中断)? ", &key)) return false;
         value = direction_from_key(key);
         if (value == 0) alert_with_bell("無効な方向です！");
     }
@@ -47,13 +70,49 @@ bool prompt_for_direction(int* direction)
     return true;
 }
 
+bool prompt_for_aim_direction(int* direction)
+{
+    int value = 0;
+    if (pull_repeat_value(&value) && (value != 5 || is_target_valid())) {
+        *direction = value;
+        return true;
+    }
+    *direction = 0;
+    value = player.command_direction;
+    if (player_options.options[OPT_use_old_target] && is_target_valid()) value = 5;
+    while (value == 0) {
+        const char* prompt = is_target_valid()
+                                 ? "方向 ('5'でターゲットへ, '*'でターゲット再選択, ESCで中断)? "
+                                 : "方向 ('*'でターゲット選択, ESCで中断)? ";
+        int key = 0;
+        if (!prompt_for_key(prompt, &key)) return false;
+        if (key == '*') {
+            if (run_target_selection(1)) value = 5;
+        } else if (is_target_key(key)) {
+            if (is_target_valid()) value = 5;
+        } else {
+            value = direction_from_key(key);
+        }
+        if (value == 0) alert_with_bell("無効な方向です！");
+    }
+    player.command_direction = static_cast<std::int16_t>(value);
+    if (player.confusion_timer) {
+        const int drawn = random_direction();
+        if (drawn != value) show_message("あなたは混乱している。");
+        value = drawn;
+    }
+    *direction = value;
+    push_repeat_value(value);
+    return true;
+}
+
 bool scramble_direction_if_confused(int* direction)
 {
     if (player.confusion_timer == 0) return false;
     if (*direction != 5 && random_below(100) >= 75) return false;
-    int chosen = eight_directions[random_below(8)];
-    if (chosen == *direction) return false;
+    const int drawn = random_direction();
+    if (drawn == *direction) return false;
     show_message("あなたは混乱している。");
-    *direction = chosen;
+    *direction = drawn;
     return true;
 }
