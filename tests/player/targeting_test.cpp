@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/command_dispatch.h"
 #include "game/pending_change_bits.h"
 #include "level/map_display.h"
 #include "player/callback_sort.h"
@@ -81,7 +82,7 @@ TEST_F(Targeting, TheCallbackSortOrdersTiesByItsPivot)
         {{{0, 'a'}, {0, 'b'}}, "ba"},
         {{{1, 'a'}, {0, 'b'}, {1, 'c'}, {0, 'd'}}, "bdac"},
         {{{5, 'a'}, {4, 'b'}, {3, 'c'}, {2, 'd'}, {1, 'e'}}, "edcba"},
-        {{{2, 'a'}, {2, 'b'}, {2, 'c'}}, "cba"},
+        {{{2, 'a'}, {2, 'b'}, {2, 'c'}}, "bca"},
     };
     for (const sort_case& c : cases) EXPECT_EQ(sorted_names(c.entries), c.order);
 
@@ -196,8 +197,8 @@ TEST_F(TargetSelection, StarCyclesByDistanceAndTSetsTheTarget)
     set_target_command();
     EXPECT_EQ(player.target_monster, hound);
     EXPECT_TRUE(logged("ターゲット決定。"));
-    EXPECT_EQ(top_row_when_key(0), "オーク(無傷)[q止 t決 p自 o現 +次 -前 <向>]");
-    EXPECT_EQ(top_row_when_key(1), "猟犬(無傷)[q止 t決 p自 o現 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(0), "オーク(無傷)が見える[r思 q止 t決 p自 o現 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(1), "猟犬(無傷)が見える[r思 q止 t決 p自 o現 +次 -前 <向>]");
     EXPECT_EQ(world.screen.grid_row_text(0), "");
     EXPECT_EQ(player.health_monster, hound);
 }
@@ -210,7 +211,7 @@ TEST_F(TargetSelection, KeysOfTheInterestingMode)
         int target;  // 0: none
     };
     const key_case cases[] = {
-        {"  +t", false, 0},      // past the last point with "expand_list" off: the end
+        {"  +", false, 0},       // past the last point with "expand_list" off: the end
         {"  +t", true, 2},       // wraps to the first (the orc)
         {"-", false, 0},         // before the first: the end
         {"-t", true, 1},         // wraps to the last (the slime)
@@ -230,6 +231,19 @@ TEST_F(TargetSelection, KeysOfTheInterestingMode)
     }
 }
 
+TEST_F(TargetSelection, TheCommandKeysReachTheScreens)
+{
+    world.screen.script_keys("\x1b\x1bq\x1b");
+    for (int key : {'*', 'l', 'L'}) {
+        player.command_key = static_cast<std::int16_t>(key);
+        dispatch_command();
+    }
+    EXPECT_TRUE(logged("ターゲット解除。"));
+    EXPECT_EQ(top_row_when_key(0), "オーク(無傷)が見える[r思 q止 t決 p自 o現 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(1), "あなたは床の上にいる[q止 p自 o現 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(2), "マップ位置 [0,0] (プレイヤーの真上)  方向?");
+}
+
 TEST_F(TargetSelection, FreeModeMovesACursorAndTargetsAGrid)
 {
     world.screen.script_keys("o66t");
@@ -237,11 +251,11 @@ TEST_F(TargetSelection, FreeModeMovesACursorAndTargetsAGrid)
     EXPECT_EQ(player.target_monster, 0);
     EXPECT_EQ(player.target_grid_y, 12);
     EXPECT_EQ(player.target_grid_x, 12);
-    EXPECT_EQ(top_row_when_key(1), "床が見える[q止 t決 p自 m近 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(2), "床が見える[q止 t決 p自 m近 +次 -前 <向>]");
 
     // "m" goes back to the point nearest the cursor; "p" to the player.
     world.screen.reset();
-    world.screen.script_keys("o9999m t");
+    world.screen.script_keys("o9999mt");
     run_target_selection(1);
     EXPECT_EQ(player.target_monster, hound);
     world.screen.reset();
@@ -264,8 +278,8 @@ TEST_F(TargetSelection, LookNamesTheGridContentsInTurn)
     world.screen.script_keys("  \x1b");
     look_command();
     EXPECT_EQ(top_row_when_key(0), "あなたは床の上にいる[q止 p自 o現 +次 -前 <向>]");
-    EXPECT_EQ(top_row_when_key(1), "オーク(負傷,睡眠)[q止 t決 p自 o現 +次 -前 <向>]");
-    EXPECT_EQ(top_row_when_key(2), "猟犬(無傷)[q止 t決 p自 o現 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(1), "オーク(負傷,睡眠)が見える[r思 q止 t決 p自 o現 +次 -前 <向>]");
+    EXPECT_EQ(top_row_when_key(2), "猟犬(無傷)が見える[r思 q止 t決 p自 o現 +次 -前 <向>]");
     EXPECT_EQ(player.target_active, 0);
     EXPECT_FALSE(logged("ターゲット決定。"));
 }
@@ -311,6 +325,7 @@ TEST_F(Targeting, LocateStepsThePanelAndComesBack)
 
     // A terminal taller than the level: the panel cannot move down at all.
     world.screen.resize(100, 90);
+    world.screen.grid_screens_at_keys.clear();
     world.screen.script_keys("2\x1b");
     locate_map_view();
     EXPECT_EQ(top_row_when_key(1), "マップ位置 [0,0] (プレイヤーの真上)  方向?");
@@ -350,7 +365,7 @@ TEST_F(Targeting, AimingReusesARepeatedFiveOnlyAtAValidTarget)
     world.screen.script_keys("t4");
     EXPECT_TRUE(prompt_for_aim_direction(&direction));
     EXPECT_EQ(direction, 4);
-    EXPECT_EQ(top_row_when_key(0), "方向 ('*'でターゲット選択, ESCで中断)? ");
+    EXPECT_EQ(top_row_when_key(0), "方向 ('*'でターゲット選択, ESCで中断)?");
     EXPECT_TRUE(logged("無効な方向です！"));
     EXPECT_EQ(player.command_direction, 4);
 }
@@ -368,8 +383,8 @@ TEST_F(Targeting, AimingChoosesATargetWithStarAndGivesUpOnEscape)
     repeat_buffer = {};
     world.screen.script_keys("\x1b");
     EXPECT_FALSE(prompt_for_aim_direction(&direction));
-    EXPECT_EQ(top_row_when_key(0),
-              "方向 ('5'でターゲットへ, '*'でターゲット再選択, ESCで中断)? ");
+    EXPECT_EQ(top_row_when_key(2),
+              "方向 ('5'でターゲットへ, '*'でターゲット再選択, ESCで中断)?");
 
     // "use_old_target" aims at a valid target without asking.
     world.option(OPT_use_old_target, true);

@@ -2,7 +2,7 @@
 
 // The monster world set up for looking and aiming: every grid of the first
 // screen in view, seen and remembered, floor and granite with display names,
-// and helpers that place visible monsters.
+// a dungeon location, and helpers that place visible monsters.
 
 #include <string>
 
@@ -23,6 +23,7 @@ struct targeting_world : monster_world::world {
         display_name(0, "未知の地形");
         terrain_names = display_pool.data();
         character_ready = 1;
+        location.zones[0].base_terrain = monster_world::FLOOR;  // a dungeon: the full 66 x 198
         for (int y = 0; y < 30; y++) {
             for (int x = 0; x < 100; x++) {
                 grid_info[y][x] = GRID_IN_VIEW | GRID_SEEN | GRID_REMEMBERED;
