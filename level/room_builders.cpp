@@ -17,6 +17,7 @@
 #include "monsters/monster_creation.h"
 #include "monsters/race_allocation.h"
 #include "monsters/race_flags.h"
+#include "objects/floor_piles.h"
 #include "support/message_line.h"
 #include "screens/option_table.h"
 #include "support/random.h"
@@ -308,6 +309,63 @@ void place_room_trap_markers(int y, int x, int dy, int dx, int count)
     for (int i = 0; i < count; i++) place_room_trap_marker(y, x, dy, dx);
 }
 
+namespace {
+
+enum class room_thing { gold, object, treasure };
+
+// Picks off the level are drawn again; this bounds them for a spot too
+// close to the edge.
+constexpr int ROOM_THING_REDRAWS = 1000;
+
+void place_room_things(int y, int x, int count, room_thing thing)
+{
+    for (int i = 0; i < count; i++) {
+        int attempts = 0;
+        int redraws = 0;
+        while (attempts < 11 && redraws < ROOM_THING_REDRAWS) {
+            const int ty = y - 2 + draw(5);
+            const int tx = x - 3 + draw(7);
+            // A pick off the level is drawn again without counting.
+            if (!is_level_grid(ty, tx)) {
+                ++redraws;
+                continue;
+            }
+            ++attempts;
+            const int terrain = grid_terrain[ty][tx];
+            if (!terrain_has(terrain, TF_DROP) || terrain_has(terrain, TF_PERMANENT) ||
+                terrain_defs[terrain].trap_method != 0 || terrain_defs[terrain].trap_effect != 0 ||
+                grid_item[ty][tx] != 0) {
+                continue;
+            }
+            bool gold = thing == room_thing::gold;
+            if (thing == room_thing::treasure) gold = draw(100) > 74;
+            if (gold) {
+                place_random_gold(ty, tx);
+            } else {
+                place_random_item(ty, tx, false, false);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void place_room_gold(int y, int x, int count)
+{
+    place_room_things(y, x, count, room_thing::gold);
+}
+
+void place_room_objects(int y, int x, int count)
+{
+    place_room_things(y, x, count, room_thing::object);
+}
+
+void place_room_treasure(int y, int x, int count)
+{
+    place_room_things(y, x, count, room_thing::treasure);
+}
+
 void build_plain_room(int y, int x)
 {
     const int y1 = y - (1 + draw(4));
@@ -378,7 +436,7 @@ void build_cross_room(int y, int x)
     case 2:
         outline_rect_terrain(y - 1, x - 1, y + 1, x + 1, TERRAIN_INNER_WALL);
         random_side_middle_terrain(y - 1, x - 1, y + 1, x + 1, TERRAIN_SECRET_DOOR);
-        // The object at the centre comes with object creation.
+        place_random_item(y, x, false, false);
         place_room_monsters(y, x, 3 + draw(2));
         place_room_trap_markers(y, x, 4, 4, 2 + draw(3));
         break;
@@ -415,7 +473,6 @@ void build_inner_room(int y, int x)
     const bool lit = roll_room_lit();
     build_walled_frame(y, x, lit);
 
-    // The objects and treasure of each layout come with object creation.
     switch (draw(5)) {
     case 0:
         inner_wall_entrance(y, x);
@@ -427,7 +484,11 @@ void build_inner_room(int y, int x)
         const int door = TERRAIN_INNERMOST_DOOR + draw(7);
         random_side_middle_terrain(y - 1, x - 1, y + 1, x + 1, door);
         place_room_monsters(y, x, 3 + draw(3));
-        if (draw(100) >= 80) place_stairs_by_depth(y, x);
+        if (draw(100) < 80) {
+            place_random_item(y, x, false, false);
+        } else {
+            place_stairs_by_depth(y, x);
+        }
         place_room_trap_markers(y, x, 4, 10, 3 + draw(3));
         break;
     }
@@ -452,6 +513,8 @@ void build_inner_room(int y, int x)
             set_terrain_at(right_row, x + 3, TERRAIN_SECRET_DOOR);
             place_room_monsters(y, x - 2, 1 + draw(2));
             place_room_monsters(y, x + 2, 1 + draw(2));
+            if (draw(3) == 0) place_random_item(y, x - 2, false, false);
+            if (draw(3) == 0) place_random_item(y, x + 2, false, false);
         }
         break;
     case 3:
@@ -465,6 +528,7 @@ void build_inner_room(int y, int x)
         place_room_monsters(y, x + 5, 1 + draw(3));
         place_room_trap_markers(y, x - 3, 2, 8, 1 + draw(3));
         place_room_trap_markers(y, x + 3, 2, 8, 1 + draw(3));
+        place_room_treasure(y, x, 3);
         break;
     default:
         cross_rect_terrain(y - 2, x - 9, y + 2, x + 9, TERRAIN_INNER_WALL);
@@ -481,6 +545,7 @@ void build_inner_room(int y, int x)
             set_terrain_at(y + 3, x - m, TERRAIN_SECRET_DOOR);
             set_terrain_at(y + 3, x + m, TERRAIN_SECRET_DOOR);
         }
+        place_room_treasure(y, x, 3 + draw(2));
         place_room_monsters(y + 1, x - 4, 1 + draw(4));
         place_room_monsters(y + 1, x + 4, 1 + draw(4));
         place_room_monsters(y - 1, x - 4, 1 + draw(4));

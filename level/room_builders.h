@@ -45,6 +45,12 @@ void random_side_middle_terrain(int y1, int x1, int y2, int x2, int terrain);
 void place_room_trap_marker(int y, int x, int dy, int dx);
 void place_room_trap_markers(int y, int x, int dy, int dx, int count);
 
+// For each of `count` things, up to eleven tries at a free droppable grid
+// near (y, x): gold, an object, or either (gold one time in four).
+void place_room_gold(int y, int x, int count);
+void place_room_objects(int y, int x, int count);
+void place_room_treasure(int y, int x, int count);
+
 // `count` passes of up to nine tries at a free grid beside (y, x) for a
 // sleeping random monster with its company, two levels deeper.
 void place_room_monsters(int y, int x, int count);

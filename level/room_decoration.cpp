@@ -1,4 +1,5 @@
 #include "data/monster_defs.h"
+#include "data/object_defs.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "level/generation_work.h"
@@ -10,12 +11,14 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/race_allocation.h"
+#include "objects/object_generation.h"
 #include "screens/option_table.h"
 #include "support/random.h"
 
 namespace {
 
 constexpr int ROOM_PARTS_MAX = ROOM_PART_SLOTS - 1;
+constexpr int GOLD_TVAL = 100;  // a part's class that means coins
 
 // The first part of the chain, from `start` on, that the test accepts; -1
 // when the room file has none.
@@ -61,6 +64,28 @@ bool fits_room_part(int race)
         if (!(words[bit / 32] & (1u << (bit % 32)))) return false;
     }
     return true;
+}
+
+int placing_tval = 0;
+
+bool has_placing_tval(int kind)
+{
+    return object_defs[kind].tval == placing_tval;
+}
+
+// Objects of the part's class, or gold for class 100, near the centre.
+void place_part_objects(int y, int x, int tval)
+{
+    placing_tval = tval;
+    bool (*previous)(int) = kind_filter_hook;
+    set_kind_filter(has_placing_tval);
+    const int count = 3 + static_cast<int>(random_below(4));
+    if (tval == GOLD_TVAL) {
+        place_room_gold(y, x, count);
+    } else {
+        place_room_objects(y, x, count);
+    }
+    set_kind_filter(previous);
 }
 
 // Scatters a part's terrain near the room's centre.
@@ -114,8 +139,7 @@ void decorate_room_by_description(int y, int x)
                 set_race_filter(fits_room_part);
                 place_room_monsters(y, x, 3 + static_cast<int>(random_below(2)));
             }
-            // Objects or gold of a named class (3 + 1d4 - 1) come with object
-            // creation.
+            if (part.place_tval != 0) place_part_objects(y, x, part.place_tval);
             scatter_part_terrain(y, x, part.place_terrain);
         }
     }

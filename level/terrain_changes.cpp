@@ -20,7 +20,9 @@
 #include "monsters/monster_record.h"
 #include "monsters/monster_terrain.h"
 #include "monsters/monster_visibility.h"
+#include "objects/floor_piles.h"
 #include "objects/item_record.h"
+#include "objects/object_generation.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/random.h"
@@ -231,6 +233,23 @@ void uncover_hidden_monster(int y, int x, int old_terrain)
     announce_emerging_monster(index, name, old_terrain);
 }
 
+// A vein or chest that loses its treasure leaves it near the grid.
+void release_terrain_treasure(int y, int x, int old, int terrain)
+{
+    const bool items = terrain_has(old, TF_HAS_ITEM) && !terrain_has(terrain, TF_HAS_ITEM);
+    const bool gold = terrain_has(old, TF_HAS_GOLD) && !terrain_has(terrain, TF_HAS_GOLD);
+    if (!items && !gold) return;
+    const bool good = terrain_has(old, TF_DROP_GOOD);
+    const bool great = terrain_has(old, TF_DROP_GREAT);
+    const int count = count_terrain_treasure(old);
+    for (int i = 0; i < count; ++i) {
+        item made{};
+        bool ok = terrain_has(old, TF_HAS_ITEM) ? create_random_item(made, good, great)
+                                                : create_gold_item(made);
+        if (ok) scatter_item_near(made, 0, y, x);
+    }
+}
+
 }  // namespace
 
 bool terrain_is_lit(int terrain)
@@ -307,6 +326,8 @@ void change_grid_terrain(int y, int x, int terrain)
     }
 
     if (new_lit) light_grid_and_neighbours(y, x);
+
+    release_terrain_treasure(y, x, old, terrain);
 }
 
 int count_terrain_treasure(int terrain)

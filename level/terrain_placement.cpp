@@ -12,6 +12,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
+#include "objects/floor_piles.h"
 #include "objects/item_record.h"
 #include "support/random.h"
 
@@ -480,8 +481,14 @@ bool scatter_terrain(int where, int kind, int count)
         case SCATTER_TRAP_TERRAIN:
             set_random_trap_terrain(y, x);
             break;
+        case SCATTER_GOLD:
+            place_random_gold(y, x);
+            break;
+        case SCATTER_OBJECT:
+            place_random_item(y, x, false, false);
+            break;
         default:
-            break;  // gold and objects come with object generation
+            break;
         }
     }
     return true;

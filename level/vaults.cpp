@@ -13,6 +13,7 @@
 #include "level/terrain_placement.h"
 #include "level/tunnels_lakes_veins.h"
 #include "monsters/monster_creation.h"
+#include "objects/floor_piles.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/random.h"
@@ -134,6 +135,19 @@ void create_vault_monster(int y, int x, int depth_bonus)
     monster_generation_depth = player.depth;
 }
 
+namespace {
+
+// Items of the second pass are made for a depth of their own, set back
+// afterwards as the monsters' is.
+void place_vault_item(int y, int x, int depth_bonus, bool good, bool great)
+{
+    object_generation_depth = player.depth + depth_bonus;
+    place_random_item(y, x, good, great);
+    object_generation_depth = player.depth;
+}
+
+}  // namespace
+
 bool stamp_vault_map(int cy, int cx, int rows, int columns, const char* text)
 {
     map_placement at;
@@ -149,8 +163,11 @@ bool stamp_vault_map(int cy, int cx, int rows, int columns, const char* text)
             if (symbol == '^') {
                 set_unknown_trap_marker(y, x);
             } else if (symbol == '*') {
-                // Three times in four the cell holds an item instead of a trap.
-                if (random_below(100) >= 75) set_unknown_trap_marker(y, x);
+                if (random_below(100) < 75) {
+                    place_random_item(y, x, false, false);
+                } else {
+                    set_unknown_trap_marker(y, x);
+                }
             }
         }
     }
@@ -162,8 +179,11 @@ bool stamp_vault_map(int cy, int cx, int rows, int columns, const char* text)
             const int x = at.left + j;
             if (const int bonus = monster_depth_bonus(symbol)) {
                 create_vault_monster(y, x, bonus);
-            } else if (symbol == ',' && random_below(100) < 50) {
-                create_vault_monster(y, x, 3);
+                if (symbol == '9') place_vault_item(y, x, 7, true, false);
+                if (symbol == '8') place_vault_item(y, x, 20, true, true);
+            } else if (symbol == ',') {
+                if (random_below(100) < 50) create_vault_monster(y, x, 3);
+                if (random_below(100) < 50) place_vault_item(y, x, 7, false, false);
             }
         }
     }

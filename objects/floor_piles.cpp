@@ -15,6 +15,7 @@
 #include "monsters/monster_record.h"
 #include "monsters/monster_terrain.h"
 #include "objects/item_names.h"
+#include "objects/object_generation.h"
 #include "objects/object_value.h"
 #include "support/key_input.h"
 #include "support/message_line.h"
@@ -132,6 +133,13 @@ bool walk_for_artifact(int* y, int* x)
         }
     }
     return false;
+}
+
+// The generator places straight into a pile only on plain droppable ground.
+bool takes_placed_item(int y, int x)
+{
+    if (!is_level_grid(y, x)) return false;
+    return walk_stop(y, x);
 }
 
 }  // namespace
@@ -260,4 +268,29 @@ void place_terrain_near(int terrain, int y, int x)
         }
     }
     if (best.found()) change_grid_terrain(best.y, best.x, terrain);
+}
+
+void acquire_items(int y, int x, int count, bool great)
+{
+    for (int i = 0; i < count; ++i) {
+        item made{};
+        if (!create_random_item(made, true, great)) continue;
+        scatter_item_near(made, -1, y, x);
+    }
+}
+
+void place_random_item(int y, int x, bool good, bool great)
+{
+    if (!takes_placed_item(y, x)) return;
+    item made{};
+    if (!create_random_item(made, good, great)) return;
+    if (add_to_floor_pile(y, x, made) == 0) make_artifact_creatable(made);
+}
+
+void place_random_gold(int y, int x)
+{
+    if (!takes_placed_item(y, x)) return;
+    item made{};
+    if (!create_gold_item(made)) return;
+    add_to_floor_pile(y, x, made);
 }

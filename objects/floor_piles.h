@@ -27,3 +27,13 @@ void release_bottled_monster(int race, int y, int x);
 // Sets the terrain on the best free floor grid within reach of the spot;
 // nothing when there is none.
 void place_terrain_near(int terrain, int y, int x);
+
+// Makes `count` good items (great when asked) and drops each near the grid
+// without breakage, as acquirement does.
+void acquire_items(int y, int x, int count, bool great);
+
+// A random item or gold straight into the grid's pile, as the level
+// generator and vaults place them; nothing on a grid outside the level,
+// without DROP, PERMANENT, with a trap blow or already holding an item.
+void place_random_item(int y, int x, bool good, bool great);
+void place_random_gold(int y, int x);

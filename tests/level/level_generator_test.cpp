@@ -232,13 +232,16 @@ TEST_F(LevelGenerator, AutoScumRebuildsDullLevelsAHundredTimesAtMost)
         return count;
     };
     // clang-format on
-    // At depth 3 without monster races every level is dull: a hundred
-    // retries, then it is kept.
+    // At depth 3 without monster races and object kinds every level is
+    // dull: a hundred retries, then it is kept.
     const std::int16_t races = race_allocation_count;
+    const std::int16_t kinds = kind_allocation_count;
     race_allocation_count = 0;
+    kind_allocation_count = 0;
     player_options.options[OPT_auto_scum] = 1;
     generate_seeded_level(5, 0, 3);
     race_allocation_count = races;
+    kind_allocation_count = kinds;
     EXPECT_TRUE(level_ready);
     EXPECT_EQ(restarts(), 100);
 
