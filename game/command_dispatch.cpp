@@ -8,6 +8,8 @@
 #include "player/target_selection.h"
 #include "player/travel_and_stairs.h"
 #include "screens/help_browser.h"
+#include "screens/interface_commands.h"
+#include "screens/option_menus.h"
 #include "screens/option_table.h"
 #include "support/command_repeat.h"
 #include "support/key_codes.h"
@@ -79,6 +81,9 @@ void dispatch_command()
     case ESCAPE_KEY:
     case ' ':
         break;
+    case 0x12:
+        redraw_everything();
+        break;
     case 0x17:
         toggle_wizard_mode();
         break;
@@ -108,6 +113,10 @@ void dispatch_command()
         break;
     case '>':
         climb_down_stairs();
+        break;
+    case '=':
+        show_options_menu();
+        redraw_everything();
         break;
     case '?':
         show_help();
