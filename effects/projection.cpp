@@ -94,8 +94,7 @@ void track_single_hit()
 
 }  // namespace
 
-bool cast_projection(int caster, int radius, int y, int x, [[maybe_unused]] int damage, int effect,
-                     int flags)
+bool cast_projection(int caster, int radius, int y, int x, int damage, int effect, int flags)
 {
     int given_flags = flags;
     radius = std::clamp(radius, 0, PROJECTION_RADIUS_MAX);
@@ -217,6 +216,19 @@ bool cast_projection(int caster, int radius, int y, int x, [[maybe_unused]] int 
     }
 
     // Handlers, each over the whole list, each grid with its ring's distance.
+    auto for_each_grid = [&](auto&& handle) {
+        int d = 0;
+        for (int i = 0; i < area.count; i++) {
+            while (d <= radius && i >= area.ring_end[d + 1]) d++;
+            handle(d, area.rows[i], area.columns[i]);
+        }
+    };
+    if (flags & PROJ_TERRAIN) {
+        for_each_grid([&](int d, int gy, int gx) {
+            if (apply_projection_to_terrain(caster, d, gy, gx, damage, effect)) noticed = true;
+        });
+    }
+    // Terrain changes reach view and light before items and creatures.
     if (player.pending_update != 0) handle_update_flags();
     if (flags & PROJ_CREATURES) {
         projection_hit_count = 0;

@@ -1,14 +1,24 @@
 #include "effects/projection_terrain.h"
 
+#include <cstring>
+
 #include "data/monster_defs.h"
+#include "data/world_defs.h"
+#include "effects/effect_types.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "level/map_display.h"
+#include "level/terrain_changes.h"
+#include "level/terrain_flags.h"
+#include "game/pending_change_bits.h"
 #include "monsters/monster_record.h"
 #include "monsters/monster_visibility.h"
 #include "monsters/race_flags.h"
+#include "objects/floor_piles.h"
 #include "player/bonus_calculation.h"
+#include "support/message_line.h"
+#include "support/option_words.h"
 
 namespace {
 
@@ -17,7 +27,275 @@ bool player_sees_invisible()
     return player.see_invisible_timer > 0 || player.abilities[ABILITY_SEE_INVIS] != 0;
 }
 
+// Terrains the reactions place by number.
+constexpr int TERRAIN_TRAP_MARKER = 2;
+constexpr int TERRAIN_CLOSED_DOOR = 32;
+constexpr int TERRAIN_SECRET_DOOR = 48;
+constexpr int TERRAIN_LOWERED = 135;
+constexpr int TERRAIN_RAISED = 155;
+
+// Spikes driven into a door stop when a terrain comes back or after this
+// many changes: two terrains spiking into each other would loop forever.
+constexpr int SPIKE_STEPS_MAX = 8;
+
+bool has(int y, int x, int flag)
+{
+    return terrain_has(grid_terrain[y][x], flag);
+}
+
+const char* terrain_display_name(int terrain)
+{
+    const terrain_def& def = terrain_defs[terrain];
+    return terrain_names + (def.display_name != 0 ? def.display_name : def.name);
+}
+
+const char* terrain_file_name(int terrain)
+{
+    return terrain_names + terrain_defs[terrain].name;
+}
+
+bool names_stone_bridge(int terrain)
+{
+    return std::strstr(terrain_file_name(terrain), "stone bridge") != nullptr;
+}
+
+bool is_terrain_number(int terrain)
+{
+    return terrain > 0 && limits_record != nullptr && terrain < limits_record->terrain_count;
+}
+
+// The state the reactions share for one grid.
+struct terrain_reaction {
+    int y;
+    int x;
+    bool noticed = false;
+
+    bool in_view() const { return (grid_info[y][x] & GRID_IN_VIEW) != 0; }
+    bool seen() const { return in_view() && has(y, x, TF_NOTICE); }
+
+    // A damaging reaction: the terrain has the flag and its power is below
+    // the damage; the message names the terrain as it was.
+    bool hurt(int flag, int damage, const char* message)
+    {
+        int terrain = grid_terrain[y][x];
+        if (!terrain_has(terrain, flag) || terrain_defs[terrain].power * 10 >= damage) return false;
+        change(flag, message);
+        return true;
+    }
+
+    void change(int action, const char* message)
+    {
+        if (seen()) {
+            if (message != nullptr) show_message_format(message, terrain_display_name(grid_terrain[y][x]));
+            noticed = true;
+        }
+        apply_grid_action(y, x, action);
+    }
+
+    void flash()
+    {
+        if (flash_reveal_grid(y, x)) noticed = true;
+    }
+
+    void glow_in_view(int gy, int gx)
+    {
+        if (!(grid_info[gy][gx] & GRID_IN_VIEW)) return;
+        noticed = true;
+        player.pending_update |= UPDATE_FORGET_VIEW | UPDATE_VIEW | UPDATE_MONSTER_VISIBILITY;
+    }
+
+    void light()
+    {
+        grid_info[y][x] |= GRID_GLOWING;
+        glow_in_view(y, x);
+        if (grid_info[y][x] & GRID_BLOCKS_SIGHT) return;
+        for (int d = 0; d < 8; d++) {
+            int ny = y + neighbour_dy[d];
+            int nx = x + neighbour_dx[d];
+            if (ny < 1 || ny > LEVEL_HEIGHT - 2 || nx < 1 || nx > LEVEL_WIDTH - 2) continue;
+            grid_info[ny][nx] |= GRID_GLOWING;
+            glow_in_view(ny, nx);
+        }
+    }
+
+    void darken()
+    {
+        grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_GLOWING);
+        if (grid_terrain[y][x] <= TERRAIN_TRAP_MARKER) {
+            grid_info[y][x] &= static_cast<std::uint8_t>(~GRID_REMEMBERED);
+        }
+        glow_in_view(y, x);
+    }
+
+    void kill_trap()
+    {
+        if (grid_terrain[y][x] == TERRAIN_SECRET_DOOR) {
+            change_grid_terrain(y, x, TERRAIN_CLOSED_DOOR);
+            if (in_view()) noticed = true;
+        }
+        if (has(y, x, TF_TRAP)) {
+            change(TF_DISARM, "まばゆい閃光が走った！");
+        } else if (has(y, x, TF_DISARM)) {
+            change(TF_TUNNEL, "カチッと音がした！");
+        } else if (has(y, x, TF_OPEN)) {
+            apply_grid_action(y, x, TF_OPEN);
+            if (seen()) {
+                show_message("カチッと音がした！");
+                noticed = true;
+            }
+        }
+    }
+
+    void lock_door()
+    {
+        if (has(y, x, TF_CLOSE)) change(TF_CLOSE, nullptr);
+        int visited[SPIKE_STEPS_MAX + 1];
+        int visited_count = 0;
+        visited[visited_count++] = grid_terrain[y][x];
+        while (has(y, x, TF_SPIKE) && visited_count <= SPIKE_STEPS_MAX) {
+            change(TF_SPIKE, nullptr);
+            int now = grid_terrain[y][x];
+            bool returned = false;
+            for (int i = 0; i < visited_count; i++) returned = returned || visited[i] == now;
+            if (returned) break;
+            visited[visited_count++] = now;
+        }
+    }
+
+    void make_door()
+    {
+        if (!has(y, x, TF_PLACE) || !has(y, x, TF_DROP) || has(y, x, TF_PERMANENT)) return;
+        // The player counts as standing there too: a door closed on him
+        // would wall him in.
+        if (grid_item[y][x] != 0 || grid_monster[y][x] != 0) return;
+        change_grid_terrain(y, x, TERRAIN_CLOSED_DOOR);
+        if (grid_info[y][x] & GRID_REMEMBERED) noticed = true;
+    }
+
+    void bridge()
+    {
+        int before = grid_terrain[y][x];
+        if (has(y, x, TF_SECRET)) apply_grid_action(y, x, TF_SECRET);
+        apply_grid_action(y, x, TF_BRIDGE);
+        int after = grid_terrain[y][x];
+        if (!names_stone_bridge(after) && after != before) change_grid_terrain(y, x, before);
+    }
+
+    void place_feature(int caster, int damage)
+    {
+        if (!has(y, x, TF_FLOOR) && !has(y, x, TF_GROUND)) return;
+        int occupant = grid_monster[y][x];
+        bool caster_there = caster < 0 ? occupant == -1 : caster > 0 && occupant == caster;
+        if (caster_there) return;
+        if (in_view()) noticed = true;
+        // Only a damage that names a terrain record places anything.
+        if (damage != 0 && is_terrain_number(damage)) change_grid_terrain(y, x, damage);
+    }
+};
+
 }  // namespace
+
+bool apply_projection_to_terrain(int caster, int distance, int y, int x, int damage, int effect)
+{
+    static_cast<void>(distance);
+    if (!is_level_grid(y, x) || terrain_defs == nullptr) return false;
+    if (player_options.options[OPT_variant_hurt_feats] == 0) damage = 0;
+    bool may_spread = effect != EFFECT_FEATURE && caster != 0 && has(y, x, TF_FLOOR);
+    bool on_water = has(y, x, TF_WATER);
+
+    terrain_reaction grid{y, x};
+    switch (effect) {
+    case EFFECT_ACID:
+    case EFFECT_VAPOUR:
+        if (on_water) damage /= 2;
+        grid.hurt(TF_HURT_ACID, damage, "%sが溶けた。");
+        break;
+    case EFFECT_FIRE:
+    case EFFECT_SMOKE:
+    case EFFECT_PLASMA:
+    case EFFECT_LAVA:
+        if (on_water && (effect == EFFECT_FIRE || effect == EFFECT_SMOKE)) damage /= 2;
+        if (grid.hurt(TF_HURT_FIRE, damage, "%sが燃え上がった。")) grid.flash();
+        break;
+    case EFFECT_COLD:
+    case EFFECT_ICE:
+        if (on_water && effect == EFFECT_COLD) damage *= 2;
+        grid.hurt(TF_HURT_COLD, damage, "%sが凍りついた。");
+        break;
+    case EFFECT_ELEC:
+        if (on_water) damage *= 2;
+        if (grid.hurt(TF_HURT_ELEC, damage, "%sが電撃に打たれた。")) grid.flash();
+        break;
+    case EFFECT_MANA:
+    case EFFECT_METEOR:
+    case EFFECT_FORCE:
+    case EFFECT_SOUND:
+    case EFFECT_SHARD:
+    case EFFECT_EXPLODE:
+        grid.hurt(TF_KILL_HUGE, damage, "%sが砕け散った。");
+        break;
+    case EFFECT_WATER_WEAK:
+    case EFFECT_WATER:
+    case EFFECT_SALT_WATER:
+        grid.hurt(TF_HURT_WATER, damage, "%sが水浸しになった。");
+        break;
+    case EFFECT_BWATER:
+    case EFFECT_STEAM:
+        grid.hurt(TF_HURT_BWATER, damage, "%sが蒸発した。");
+        break;
+    case EFFECT_POISON:
+        grid.hurt(TF_HURT_POIS, damage, "%sが毒に冒された。");
+        break;
+    case EFFECT_KILL_WALL:
+        if (has(y, x, TF_HURT_ROCK)) grid.change(TF_HURT_ROCK, "%sが溶けて泥になった。");
+        break;
+    case EFFECT_KILL_DOOR:
+        if (has(y, x, TF_DOOR) || has(y, x, TF_TRAP)) grid.change(TF_TUNNEL, "まばゆい閃光が走った！");
+        break;
+    case EFFECT_KILL_TRAP:
+        grid.kill_trap();
+        break;
+    case EFFECT_LOCK_DOOR:
+        grid.lock_door();
+        break;
+    case EFFECT_MAKE_DOOR:
+        grid.make_door();
+        break;
+    case EFFECT_MAKE_TRAP:
+        place_terrain_near(TERRAIN_TRAP_MARKER, y, x);
+        break;
+    case EFFECT_BRIDGE:
+        grid.bridge();
+        break;
+    case EFFECT_RAISE:
+        if (has(y, x, TF_WATER) && !has(y, x, TF_CHASM) && !has(y, x, TF_LESS) && !has(y, x, TF_FILLED)) {
+            change_grid_terrain(y, x, TERRAIN_RAISED);
+        }
+        break;
+    case EFFECT_LOWER:
+        if (has(y, x, TF_CAN_SWIM) &&
+            std::strncmp(terrain_file_name(grid_terrain[y][x]), "stone bridge", 12) != 0) {
+            change_grid_terrain(y, x, TERRAIN_LOWERED);
+        }
+        break;
+    case EFFECT_FEATURE:
+        grid.place_feature(caster, damage);
+        break;
+    case EFFECT_LITE_WEAK:
+    case EFFECT_LITE:
+        grid.light();
+        break;
+    case EFFECT_DARK_WEAK:
+    case EFFECT_DARK:
+        grid.darken();
+        break;
+    default:
+        return false;
+    }
+
+    if (may_spread && has(y, x, TF_SPREAD)) apply_grid_action(y, x, TF_SPREAD);
+    return grid.noticed;
+}
 
 bool flash_reveal_grid(int y, int x)
 {

@@ -7,3 +7,8 @@
 // and a monster standing there shows itself unless it stays invisible to
 // the player or hides.  True when the grid is in view.
 bool flash_reveal_grid(int y, int x);
+
+// The terrain of the grid reacts to the effect (burns, melts, freezes,
+// shatters, opens, closes, is bridged, raised, lowered, lit or darkened).
+// The distance is not used.  True when the player saw a change.
+bool apply_projection_to_terrain(int caster, int distance, int y, int x, int damage, int effect);

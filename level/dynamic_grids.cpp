@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/world_defs.h"
+#include "effects/projection.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "level/terrain_changes.h"
@@ -80,17 +81,40 @@ void rebuild_dynamic_grids_near_player()
 
 static void process_dynamic_grid(int y, int x)
 {
+    // Every test reads the terrain the grid had when its turn began.
     int terrain = grid_terrain[y][x];
+    const terrain_def& def = terrain_defs[terrain];
+    int dice = roll_dice(def.trap_dice, def.trap_sides);
+    int effect = def.trap_effect;
     if (terrain_has(terrain, TF_INSTANT)) apply_grid_action(y, x, TF_INSTANT);
+    if (terrain_has(terrain, TF_EXPLODE)) {
+        cast_projection(0, 1, y, x, dice * 10, effect,
+                        PROJ_TERRAIN | PROJ_OBJECTS | PROJ_CREATURES | PROJ_UNSEEN);
+    }
     if (terrain_has(terrain, TF_TIMED) && random_below(50) == 0) {
         apply_grid_action(y, x, TF_TIMED);
     }
+    if (terrain_has(terrain, TF_ERUPT) && random_below(20) == 0) {
+        cast_projection(0, 2, y, x, dice * 2, effect, PROJ_TERRAIN | PROJ_OBJECTS | PROJ_CREATURES);
+    }
+    if (terrain_has(terrain, TF_STRIKE) && random_below(20) == 0) {
+        cast_projection(0, 0, y, x, dice * 10, effect, PROJ_TERRAIN | PROJ_OBJECTS | PROJ_CREATURES);
+    }
     if (terrain_has(terrain, TF_SPREAD)) {
         int d = static_cast<int>(random_below(12));
-        // A spread into neighbour d is a projection that changes it; the
-        // projection engine does not exist yet, so the neighbour always
-        // stays as it was and counts as no spread.
-        if (d < 8) d = 12;
+        if (d < 8) {
+            int ny = y + neighbour_dy[d];
+            int nx = x + neighbour_dx[d];
+            // A spread that leaves the neighbour as it was is no spread.
+            bool spread = false;
+            if (is_level_grid(ny, nx)) {
+                int before = grid_terrain[ny][nx];
+                cast_projection(0, 0, ny, nx, dice, effect,
+                                PROJ_TERRAIN | PROJ_OBJECTS | PROJ_CREATURES | PROJ_UNSEEN);
+                spread = grid_terrain[ny][nx] != before;
+            }
+            if (!spread) d = 12;
+        }
         if (d < 9) apply_grid_action(y, x, TF_SPREAD);
     }
 }

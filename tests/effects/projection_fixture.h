@@ -20,6 +20,7 @@
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
 #include "screens/pref_file.h"
+#include "support/message_log.h"
 #include "support/recording_terminal.h"
 #include "support/terminal.h"
 #include "tests/level/terrain_fixture.h"
@@ -64,11 +65,44 @@ struct world : fixture::world {
         player.panel_row = 0;
         player.panel_col = 0;
         player_options.options[OPT_fresh_before] = 1;
+        player_options.options[OPT_auto_more] = 1;
         player_options.base_delay = 1;
+        init_message_log();
+    }
+
+    // Gives a terrain number a name, flags, transitions and power (adding
+    // to what it had).
+    void define_terrain(int index, const char* name, std::initializer_list<int> flags,
+                        std::initializer_list<std::pair<int, int>> changes = {}, int power = 0)
+    {
+        terrain_def& def = terrains[index];
+        def.name = static_cast<std::uint32_t>(names.size());
+        names += name;
+        names += '\0';
+        terrain_names = names.data();
+        for (int flag : flags) {
+            std::uint32_t& word = flag < 32 ? def.flags1 : flag < 64 ? def.flags2 : def.flags3;
+            word |= terrain_flag_bit(flag);
+        }
+        for (auto [action, result] : changes) {
+            for (terrain_change& change : def.changes) {
+                if (change.action != terrain_free_change) continue;
+                change.action = static_cast<std::uint8_t>(action);
+                change.result = static_cast<std::uint16_t>(result);
+                break;
+            }
+        }
+        def.power = static_cast<std::uint8_t>(power);
+    }
+
+    std::string last_message() const
+    {
+        return count_logged_messages() > 0 ? get_logged_message_text(0) : "";
     }
 
     ~world()
     {
+        free_message_log();
         free_monster_list();
         free_item_list();
         monster_defs = nullptr;

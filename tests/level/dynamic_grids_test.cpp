@@ -140,7 +140,7 @@ TEST_F(DynamicGrids, ChangesMadeThisTurnActFromTheNext)
 
 TEST_F(DynamicGrids, TimedAndSpreadingTerrainChangeByChance)
 {
-    // Without the projection engine a spread never takes, so spreading
+    // The fungus projects no effect, so a spread never takes and spreading
     // terrain dies by itself with chance 1 in 12; timed terrain 1 in 50.
     const int trials = 3000;
     int timed = 0, spread = 0;
