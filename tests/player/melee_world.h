@@ -2,7 +2,7 @@
 
 // The monster world with weapons: a few object kinds, one fighting class
 // with style entries of its own, empty carried slots, cleared item knowledge
-// and learning by use and by sight switched on.  The player is a level-20
+// and learning by use and by sight switched on.  The player is a level-1
 // fighter with one blow, standing at (10, 10).
 
 #include <cstring>
@@ -33,7 +33,7 @@ struct melee_world : monster_world::world {
         std::memset(carried_items, 0, sizeof carried_items);
         clear_knowledge_records();
         player.class_ = FIGHTER;
-        player.level = 20;
+        player.level = 1;
         player.blows = 1;
         player.melee_skill = 60;
         player.max_hit_points = player.hit_points = 100;
