@@ -10,6 +10,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
+#include "player/melee.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
@@ -151,11 +152,13 @@ void step_player(int direction, bool jumping)
     bool climb = (!terrain_has(terrain, TF_MOVE) && terrain_has(terrain, TF_EASY_CLIMB)) ||
                  (!terrain_has(terrain, TF_MUST_CLIMB) && terrain_has(here, TF_MUST_CLIMB));
 
-    // 2. A monster in the way (the melee strike joins here).
+    // 2. A monster in the way is attacked.
     int occupant = grid_monster[y][x];
     if (occupant > 0 && monster_list && occupant < monster_list_capacity &&
-        !(monster_list[occupant].marks & MARK_HIDDEN))
+        !(monster_list[occupant].marks & MARK_HIDDEN)) {
+        strike_monster_at(y, x);
         return;
+    }
 
     // 3.
     if (check_held_by_terrain(&direction)) return;
