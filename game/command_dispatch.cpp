@@ -3,6 +3,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/reduced_map.h"
+#include "objects/item_lists.h"
 #include "player/locate_command.h"
 #include "player/movement_commands.h"
 #include "player/target_selection.h"
@@ -80,6 +81,9 @@ void dispatch_command()
     case CARRIAGE_RETURN_KEY:
     case ESCAPE_KEY:
     case ' ':
+        break;
+    case 0x05:
+        swap_pack_equip_windows();
         break;
     case 0x12:
         redraw_everything();

@@ -93,6 +93,24 @@ char get_slot_label(int slot)
     return static_cast<char>('a' + (slot < INVEN_WIELD ? slot : slot - INVEN_WIELD));
 }
 
+const char* slot_short_name(int slot)
+{
+    static const char* const captions[] = {
+        "打撃用", "射撃用", "左手指", "右手指", "  首", " 光源", "  体",
+        "体の上", "  腕",   "  頭",   "  手",   "  足", "ベルト",
+    };
+    if (slot < INVEN_WIELD || slot > INVEN_BELT) return "ザック";
+    const item& object = carried_items[slot];
+    if ((slot == INVEN_WIELD && player.heavy_weapon) || (slot == INVEN_BOW && player.heavy_bow))
+        return "運搬中";
+    if (slot == INVEN_WIELD && object.kind != 0) {
+        if (object.number > 1) return "運搬中";
+        if (!is_hand_weapon(object)) return "使用中";
+    }
+    if (slot == INVEN_BOW && object.kind != 0 && object.tval == 24) return "演奏用";
+    return captions[slot - INVEN_WIELD];
+}
+
 const char* get_slot_usage_phrase(int slot)
 {
     static const char* const phrases[] = {

@@ -1,0 +1,61 @@
+#include "objects/inventory_world.h"
+
+#include "game/player_record.h"
+#include "objects/floor_piles.h"
+#include "support/interned_strings.h"
+#include "support/message_log.h"
+
+inventory_world::inventory_world()
+{
+    names.set_up();
+    names.objects.limits.terrain_count = fixture::TERRAIN_COUNT;
+    names.objects.limits.dungeon_count = 1;
+    fixture::load_map({"XXXXX", "X...X", "X.@.X", "X...X", "XXXXX"});
+    player_options.options[OPT_auto_more] = 1;
+    player_options.options[OPT_allow_quantity] = 1;
+}
+
+inventory_world::~inventory_world()
+{
+    names.tear_down();
+}
+
+int inventory_world::add_kind(int tval, int sval, const char* name, int weight)
+{
+    int kind = names.add_kind(tval, sval, name);
+    names.objects.kinds[kind].weight = static_cast<std::int16_t>(weight);
+    names.objects.kinds[kind].aware = 1;
+    return kind;
+}
+
+item& inventory_world::carry(int slot, int kind, int number)
+{
+    item& object = names.objects.carry(slot, kind);
+    object.number = static_cast<std::uint8_t>(number);
+    if (slot < INVEN_WIELD)
+        player.pack_count++;
+    else
+        player.equipment_count++;
+    player.total_weight = static_cast<std::int16_t>(player.total_weight + object.wgt * number);
+    return object;
+}
+
+int inventory_world::put_on_floor(int kind, int number)
+{
+    item object{};
+    init_item_from_kind(object, kind);
+    object.number = static_cast<std::uint8_t>(number);
+    object.noticed = 1;
+    return add_to_floor_pile(player.grid_y, player.grid_x, object);
+}
+
+void inventory_world::inscribe(item& object, const char* text)
+{
+    object.inscription = static_cast<std::int16_t>(intern_string(text));
+}
+
+std::string inventory_world::last_message() const
+{
+    if (count_logged_messages() == 0) return "";
+    return get_logged_message_text(0);
+}
