@@ -10,6 +10,7 @@
 #include "monsters/monster_record.h"
 #include "monsters/race_flags.h"
 #include "player/bonus_calculation.h"
+#include "player/targets.h"
 #include "support/message_line.h"
 #include "support/random.h"
 
@@ -91,8 +92,10 @@ void report_monster_pain(int index, int damage)
     if (before <= 0) return;
 
     if (creature.visible) {
-        // "%^sは%s。" with the wound description on crossing a band waits
-        // for that description.
+        if (crossed_wound_threshold(creature.hp, damage, creature.max_hp) == 0) return;
+        char name[MONSTER_NAME_SIZE];
+        name_monster(name, sizeof name, creature, NAME_PLAIN);
+        show_message_format("%^sは%s。", name, describe_monster_wounds(index, false));
         return;
     }
 

@@ -4,8 +4,8 @@
 // monster's memory of the player's defences.
 
 // After damage the monster survived; its `hp` already holds what is left.
-// A visible monster's text needs the wound description, which is not built
-// yet: it shows nothing for now.
+// A visible monster is described only when the damage took it below 60, 25
+// or 10 percent of its maximum.
 void report_monster_pain(int index, int damage);
 
 // The health band (60, 25 or 10 percent of max_hp) that the damage took a

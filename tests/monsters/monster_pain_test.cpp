@@ -65,14 +65,18 @@ TEST_F(MonsterPain, UnseenCriesByBandAndSymbol)
     }
 }
 
-TEST_F(MonsterPain, NothingToShowWithoutHitPointsOrForASeenMonster)
+TEST_F(MonsterPain, ASeenMonsterIsDescribedOnlyWhenItCrossesABand)
 {
     EXPECT_EQ(cry(HOUND, 0, 0), "");
     int index = w.place(40, 40, HOUND, 100);
     monster_list[index].visible = 1;
-    monster_list[index].hp = 10;
-    report_monster_pain(index, 90);
+    monster_list[index].hp = 50;
+    report_monster_pain(index, 5);  // 55 % to 50 %: no band crossed
     EXPECT_EQ(count_logged_messages(), 0);
+    monster_list[index].hp = 10;
+    report_monster_pain(index, 40);  // 50 % to 10 %: below 25
+    EXPECT_EQ(w.last_message(), "猟犬(画面外)は重傷だ。");  // off the panel
+    EXPECT_EQ(count_logged_messages(), 1);
     report_monster_pain(0, 5);
     report_monster_pain(999, 5);
 }
