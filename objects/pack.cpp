@@ -67,9 +67,8 @@ void move_pack_item_up(int from, int to)
     copy_item(carried_items[to], moving);
 }
 
-// Splits `part` (its `number` already the amount) off `stack`: `spread` of
-// the stack's items are the lower ones, and the part takes full items first
-// or lower ones first.
+}  // namespace
+
 void split_stack(item& part, item& stack)
 {
     const int amount = part.number;
@@ -89,6 +88,8 @@ void split_stack(item& part, item& stack)
         stack.spread = 0;
     }
 }
+
+namespace {
 
 const char* take_off_verb(const item& part, int slot)
 {

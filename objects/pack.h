@@ -21,6 +21,10 @@ void drop_from_pack(int slot, int amount);
 // disturbed and told.
 void drop_overflow_item();
 
+// Splits `part` (its `number` already the amount) off `stack`: `spread` of
+// the stack's items are the lower ones, and the part takes full items first
+// or lower ones first.
+void split_stack(item& part, item& stack);
 void change_pack_count(int slot, int delta);
 void remove_empty_pack_slot(int slot);
 void report_pack_count(int slot);
