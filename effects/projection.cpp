@@ -7,6 +7,7 @@
 #include "data/world_defs.h"
 #include "effects/bolt_pictures.h"
 #include "effects/effect_types.h"
+#include "effects/projection_player.h"
 #include "effects/projection_terrain.h"
 #include "game/player_record.h"
 #include "level/disturbance.h"
@@ -236,6 +237,13 @@ bool cast_projection(int caster, int radius, int y, int x, int damage, int effec
         last_hit_y = 0;
         if (caster < 0 && projection_hit_count == 1 && !(given_flags & PROJ_FROM_TARGET)) {
             track_single_hit();
+        }
+        for (int d = 0; d <= radius; d++) {
+            for (int i = area.ring_end[d]; i < area.ring_end[d + 1]; i++) {
+                if (apply_projection_to_player(caster, d, area.rows[i], area.columns[i], damage,
+                                               effect))
+                    noticed = true;
+            }
         }
     }
     return noticed;

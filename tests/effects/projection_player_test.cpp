@@ -6,12 +6,14 @@
 #include <string>
 
 #include "effects/effect_types.h"
+#include "effects/projection.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "level/terrain_fixture.h"
 #include "objects/item_world.h"
 #include "player/bonus_calculation.h"
 #include "support/random.h"
+#include "tests/effects/projection_fixture.h"
 
 namespace {
 
@@ -255,6 +257,23 @@ TEST_F(PlayerProjection, ManaDrainAndHunger)
     player.saving_throw = 0;
     taken(0, 0, EFFECT_HUNGER);
     EXPECT_EQ(player.satiation, 7500);  // less of half and a fifth + 500
+}
+
+// Through the engine: the player takes the damage of his ring, and his own
+// ball at his feet leaves him whole.
+TEST(PlayerInProjection, TakesTheDamageOfHisRing)
+{
+    projection_fixture::world world;
+    world.load({"#######", "#.....#", "#..@..#", "#.....#", "#######"});
+    player.max_hit_points = 500;
+    player.hit_points = 500;
+    EXPECT_TRUE(cast_projection(0, 2, 2, 4, 31, EFFECT_MISSILE, PROJ_CREATURES | PROJ_UNSEEN));
+    EXPECT_EQ(player.hit_points, 500 - 16);  // ring 1: (31 + 1) / 2
+
+    EXPECT_FALSE(cast_projection(-1, 2, 2, 3, 100, EFFECT_FIRE, PROJ_CREATURES | PROJ_UNSEEN));
+    EXPECT_EQ(player.hit_points, 500 - 16);
+    cast_projection(0, 2, 2, 4, 31, EFFECT_MISSILE, PROJ_UNSEEN);  // no creatures asked
+    EXPECT_EQ(player.hit_points, 500 - 16);
 }
 
 }  // namespace
