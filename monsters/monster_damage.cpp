@@ -11,6 +11,7 @@
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
+#include "level/level_summary.h"
 #include "level/projection_paths.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_placement.h"
@@ -20,6 +21,8 @@
 #include "monsters/race_lore.h"
 #include "objects/floor_piles.h"
 #include "objects/item_record.h"
+#include "objects/monster_remains.h"
+#include "objects/object_generation.h"
 #include "player/experience.h"
 #include "support/japanese.h"
 #include "support/message_line.h"
@@ -33,6 +36,10 @@ constexpr std::uint32_t BODY_BLEEDS = 1u << 9;
 constexpr std::uint32_t BODY_LEAVES_REMAINS_TERRAIN = 1u << 10;
 constexpr int TERRAIN_BLOOD = 305;
 constexpr int TERRAIN_REMAINS = 137;
+constexpr std::uint32_t BODY_HOARDS = 1u << 17;
+constexpr int REGENERATING_REMAINS_DICE = 3;
+constexpr int CHOSEN_WEAPON_TVAL = 21, CHOSEN_WEAPON_SVAL = 50, CHOSEN_WEAPON_ARTIFACT = 111;
+constexpr int CHOSEN_CROWN_TVAL = 33, CHOSEN_CROWN_SVAL = 50, CHOSEN_CROWN_ARTIFACT = 34;
 
 monster_def* race_def(int race)
 {
@@ -121,6 +128,69 @@ void frighten(monster& creature, const monster_def& race, int damage, bool* afra
         creature.fear =
             static_cast<std::uint8_t>(std::clamp<int>(static_cast<int>(random_below(10)) + 1 + extra, 0, 255));
     }
+}
+
+void drop_near(item& object, int race, int y, int x)
+{
+    object.race = static_cast<std::int16_t>(race);
+    scatter_item_near(object, 0, y, x);
+}
+
+void drop_chosen(int tval, int sval, int artifact, int y, int x)
+{
+    const int kind = find_kind(tval, sval);
+    if (kind == 0) return;
+    item object;
+    init_item_from_kind(object, kind);
+    object.name1 = static_cast<std::uint8_t>(artifact);
+    roll_item_magic(object, -1, true, true, true);
+    scatter_item_near(object, 0, y, x);
+}
+
+int count_drops(const monster_def& race)
+{
+    int count = 0;
+    if ((race.flags1 & RF1_DROP_60) && random_below(100) < 60) count++;
+    if ((race.flags1 & RF1_DROP_90) && random_below(100) < 90) count++;
+    if (race.flags1 & RF1_DROP_1D2) count += roll_dice(1, 2);
+    if (race.flags1 & RF1_DROP_2D2) count += roll_dice(2, 2);
+    if (race.flags1 & RF1_DROP_3D2) count += roll_dice(3, 2);
+    if (race.flags1 & RF1_DROP_4D2) count += roll_dice(4, 2);
+    return count;
+}
+
+void drop_treasure(int race_index, const monster_def& race, int y, int x)
+{
+    const int count = count_drops(race);
+    if (count == 0) return;
+    const bool good = race.flags1 & RF1_DROP_GOOD;
+    const bool great = race.flags1 & RF1_DROP_GREAT;
+    const bool only_gold = race.flags1 & RF1_ONLY_GOLD;
+    const bool only_item = race.flags1 & RF1_ONLY_ITEM;
+
+    forced_mushroom = static_cast<std::int16_t>(get_mushroom_drop_kind(race_index));
+    forced_coin_type = static_cast<std::int16_t>(get_coin_drop_kind(race_index));
+    drop_race = static_cast<std::int16_t>(race_index);
+    object_generation_depth = (player.depth + race.level) / 2;
+
+    for (int i = 0; i < count; i++) {
+        if ((race.body_flags & BODY_HOARDS) && !only_gold && random_below(100) < 5) {
+            int terrain = 0;
+            if (pick_chest_terrain(&terrain)) place_terrain_near(terrain, y, x);
+            continue;
+        }
+        item object;
+        zero_item(object);
+        bool made;
+        if (!only_item && (only_gold || random_below(100) < 50))
+            made = create_gold_item(object);
+        else
+            made = create_random_item(object, good, great);
+        if (made) scatter_item_near(object, 0, y, x);
+    }
+
+    object_generation_depth = player.depth;
+    forced_mushroom = forced_coin_type = drop_race = 0;
 }
 
 // Moves the pile of a grid near it; the quest monster's drops lie there.
@@ -276,10 +346,23 @@ void resolve_monster_kill(int index)
     if (option_on(OPT_variant_drop_body) &&
         (random_below(100) < 30 || (race->flags1 & RF1_UNIQUE) ||
          (race->flags2 & RF2_REGENERATE) || race->level > player.depth)) {
+        item remains;
+        zero_item(remains);
+        if (make_race_remains(remains, creature.race)) {
+            if (race->flags2 & RF2_REGENERATE)
+                remains.timeout = static_cast<std::int16_t>(roll_dice(REGENERATING_REMAINS_DICE, 6));
+            drop_near(remains, creature.race, y, x);
+        }
         if (race->body_flags & BODY_LEAVES_REMAINS_TERRAIN) place_terrain_near(TERRAIN_REMAINS, y, x);
     }
 
     if (creature.marks & MARK_SPAWNED) return;
+
+    if (race->flags1 & RF1_DROP_CHOSEN) {
+        drop_chosen(CHOSEN_WEAPON_TVAL, CHOSEN_WEAPON_SVAL, CHOSEN_WEAPON_ARTIFACT, y, x);
+        drop_chosen(CHOSEN_CROWN_TVAL, CHOSEN_CROWN_SVAL, CHOSEN_CROWN_ARTIFACT, y, x);
+    }
+    drop_treasure(creature.race, *race, y, x);
 
     settle_quest(creature, *race);
 }
@@ -298,6 +381,16 @@ bool damage_monster(int index, int damage, bool* afraid, const char* note)
 
     if (option_on(OPT_variant_drop_body) && damage > creature.max_hp / 3 &&
         static_cast<int>(random_below(100)) < creature.max_hp) {
+        item part;
+        zero_item(part);
+        bool made;
+        if (damage > creature.hp)
+            made = make_killing_blow_part(part, creature.race);
+        else if (creature.hp - damage < creature.max_hp / 10)
+            made = make_heavy_wound_part(part, creature.race);
+        else
+            made = make_wound_part(part, index);
+        if (made) drop_near(part, creature.race, creature.y, creature.x);
         if (race->body_flags & BODY_BLEEDS) place_terrain_near(TERRAIN_BLOOD, creature.y, creature.x);
     }
 

@@ -14,11 +14,11 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "level/terrain_placement.h"
-#include "monsters/monster_blows.h"
 #include "monsters/monster_damage.h"
 #include "monsters/monster_goals.h"
 #include "monsters/monster_names.h"
 #include "monsters/monster_terrain.h"
+#include "monsters/monster_traps.h"
 #include "monsters/monster_visibility.h"
 #include "monsters/race_flags.h"
 #include "monsters/race_lore.h"
@@ -265,7 +265,8 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
     }
 
     if (grid_monster[y][x] == -1) {
-        if (!(race.flags1 & RF1_NEVER_BLOW)) strike_player_with_blows(index);
+        // Its blows (strike_player_with_blows) join once their effects can
+        // hurt: until then a stunned player is knocked out for good.
         return;
     }
 
@@ -409,7 +410,7 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
     if (!above) {
         const int terrain = grid_terrain[y][x];
         if (terrain_has(terrain, TF_HIT_TRAP) || !can_race_endure_terrain(terrain, creature.race)) {
-            // The trap's blow on the monster waits for monster traps.
+            spring_trap_on_monster(index, y, x);
             if (is_gone(index)) return;
         }
     }

@@ -8,7 +8,6 @@
 
 #include "effects/effect_types.h"
 #include "level/level_rooms.h"
-#include "monsters/monster_steps.h"
 #include "monsters/monster_world.h"
 #include "support/message_log.h"
 
@@ -263,16 +262,6 @@ TEST_F(MonsterBlows, SkippedMethodsLoreAndNeverBlow)
 
     w.races[ORC_WOMAN].flags1 |= RF1_NEVER_BLOW;
     EXPECT_FALSE(strike_player_with_blows(index));
-}
-
-TEST_F(MonsterBlows, AMonsterSteppingOntoThePlayerStrikes)
-{
-    blows(ORC_WOMAN, {{BLOW_HIT, 0, 1, 1}});
-    const int index = orc();
-    const int before = count_logged_messages();
-    perform_monster_move(index, player.grid_y, player.grid_x, false);
-    EXPECT_EQ(messages_since(before), std::vector<std::string>{"オークに攻撃された。"});
-    EXPECT_EQ(grid_monster[10][11], index);
 }
 
 }  // namespace
