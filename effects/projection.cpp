@@ -231,6 +231,11 @@ bool cast_projection(int caster, int radius, int y, int x, int damage, int effec
     }
     // Terrain changes reach view and light before items and creatures.
     if (player.pending_update != 0) handle_update_flags();
+    if (flags & PROJ_OBJECTS) {
+        for_each_grid([&](int d, int gy, int gx) {
+            if (apply_projection_to_floor_items(caster, d, gy, gx, damage, effect)) noticed = true;
+        });
+    }
     if (flags & PROJ_CREATURES) {
         projection_hit_count = 0;
         last_hit_x = 0;

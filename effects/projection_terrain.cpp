@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "data/monster_defs.h"
+#include "data/object_defs.h"
+#include "data/object_flag_bits.h"
 #include "data/world_defs.h"
 #include "effects/effect_types.h"
+#include "effects/player_damage.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
@@ -16,9 +19,14 @@
 #include "monsters/monster_visibility.h"
 #include "monsters/race_flags.h"
 #include "objects/floor_piles.h"
+#include "objects/item_names.h"
+#include "objects/item_record.h"
+#include "objects/object_flags.h"
+#include "objects/object_knowledge.h"
 #include "player/bonus_calculation.h"
 #include "support/message_line.h"
 #include "support/option_words.h"
+#include "support/random.h"
 
 namespace {
 
@@ -193,7 +201,183 @@ struct terrain_reaction {
     }
 };
 
+// Item classes that can hold a monster (bottles and containers).
+constexpr int TVAL_BOTTLE = 2;
+constexpr int TVAL_CONTAINER = 12;
+constexpr int TERRAIN_DEEP_WATER = 153;
+
+constexpr int FEELING_INDESTRUCTIBLE = 113;
+constexpr int FEELING_TERRIBLE = 101;
+
+constexpr std::uint32_t IGNORE_ELEMENTS =
+    FLAG2_IGNORE_ACID | FLAG2_IGNORE_ELEC | FLAG2_IGNORE_FIRE | FLAG2_IGNORE_COLD | FLAG2_IGNORE_WATER;
+
+// How one item meets the effect.
+struct item_reaction {
+    bool affected = false;
+    bool ignores = false;
+    const char* verb = nullptr;
+    std::uint32_t learned[item_flag_words] = {0, 0, 0};
+
+    // An element the item can be ruined by unless it has the ignore flag.
+    void element(bool ruins, const std::uint32_t flags[item_flag_words], std::uint32_t ignore,
+                 const char* text)
+    {
+        if (!ruins) return;
+        affected = true;
+        verb = text;
+        ignores = (flags[1] & ignore) != 0;
+        learned[1] |= flags[1] & ignore;
+    }
+
+    // Ruined with no defence.
+    void always(bool ruins, const char* text)
+    {
+        if (!ruins) return;
+        affected = true;
+        verb = text;
+    }
+};
+
+item_reaction judge_item(const item& object, int effect, int y, int x)
+{
+    std::uint32_t flags[item_flag_words];
+    get_item_flags(object, flags);
+    item_reaction reaction;
+    switch (effect) {
+    case EFFECT_ACID:
+        reaction.element(acid_can_ruin_item(object), flags, FLAG2_IGNORE_ACID, "溶けた！");
+        break;
+    case EFFECT_ELEC:
+        reaction.element(elec_can_ruin_item(object), flags, FLAG2_IGNORE_ELEC, "壊れた！");
+        break;
+    case EFFECT_FIRE:
+        reaction.element(fire_can_ruin_item(object), flags, FLAG2_IGNORE_FIRE, "燃え上がった！");
+        break;
+    case EFFECT_COLD:
+        reaction.element(cold_can_ruin_item(object), flags, FLAG2_IGNORE_COLD, "砕け散った！");
+        break;
+    case EFFECT_PLASMA:
+        reaction.element(fire_can_ruin_item(object), flags, FLAG2_IGNORE_FIRE, "燃え上がった！");
+        reaction.element(elec_can_ruin_item(object), flags, FLAG2_IGNORE_ELEC, "壊れた！");
+        break;
+    case EFFECT_METEOR:
+        reaction.element(fire_can_ruin_item(object), flags, FLAG2_IGNORE_FIRE, "燃え上がった！");
+        reaction.element(cold_can_ruin_item(object), flags, FLAG2_IGNORE_COLD, "砕け散った！");
+        break;
+    case EFFECT_ICE:
+    case EFFECT_FORCE:
+    case EFFECT_SOUND:
+    case EFFECT_SHARD:
+        reaction.always(cold_can_ruin_item(object), "砕け散った！");
+        break;
+    case EFFECT_WATER_WEAK:
+    case EFFECT_WATER:
+    case EFFECT_BWATER:
+    case EFFECT_SALT_WATER:
+        reaction.element(water_can_ruin_item(object), flags, FLAG2_IGNORE_WATER, "水浸しになった！");
+        break;
+    case EFFECT_RAISE:
+        reaction.element(grid_terrain[y][x] == TERRAIN_DEEP_WATER && water_can_ruin_item(object), flags,
+                         FLAG2_IGNORE_WATER, "水浸しになった！");
+        break;
+    case EFFECT_MANA:
+    case EFFECT_EXPLODE:
+        reaction.always(true, "溶けた！");
+        reaction.ignores = (flags[1] & IGNORE_ELEMENTS) == IGNORE_ELEMENTS;
+        break;
+    case EFFECT_HOLY_ORB:
+        reaction.always((object.ident & IDENT_CURSED) != 0, "壊れた！");
+        break;
+    default:
+        break;
+    }
+    return reaction;
+}
+
+bool is_pile_item_at(int index, int y, int x)
+{
+    if (index <= 0 || index >= item_list_capacity) return false;
+    const item& object = item_list[index];
+    return object.kind != 0 && object.holder == 0 && object.y == y && object.x == x;
+}
+
+bool kind_is_easily_known(const item& object)
+{
+    if (object_defs == nullptr || object.kind <= 0) return false;
+    const object_def& kind = object_defs[object.kind];
+    return (kind.flags3 & FLAG3_EASY_KNOW) && kind.aware;
+}
+
+// A noticed item that survived: it teaches what kept it whole.
+void learn_from_survival(item& object, const item_reaction& reaction, int effect)
+{
+    std::uint32_t before[item_flag_words];
+    for (int w = 0; w < item_flag_words; w++) before[w] = object.has_flags[w];
+    bool learned_any = reaction.learned[0] != 0 || reaction.learned[1] != 0 || reaction.learned[2] != 0;
+    if (learned_any) {
+        learn_item_has_flags(object, reaction.learned);
+    } else if (!(object.ident & IDENT_KNOWN) && !kind_is_easily_known(object)) {
+        object.discount_code =
+            static_cast<std::uint8_t>(effect == EFFECT_HOLY_ORB ? FEELING_TERRIBLE : FEELING_INDESTRUCTIBLE);
+        object.ident |= IDENT_FELT;
+        const std::uint32_t unbreakable[item_flag_words] = {0, IGNORE_ELEMENTS | FLAG2_IGNORE_THEFT, 0};
+        learn_item_has_flags(object, unbreakable);
+    }
+    bool newly = false;
+    for (int w = 0; w < item_flag_words; w++) newly = newly || (object.has_flags[w] & ~before[w]) != 0;
+    if (newly) {
+        char name[ITEM_NAME_SIZE];
+        build_item_name(name, sizeof name, object, false, 0);
+        show_message_format("しかし床上の%sには影響がなかった！", name);
+    }
+}
+
 }  // namespace
+
+bool apply_projection_to_floor_items(int caster, int distance, int y, int x, int damage, int effect)
+{
+    static_cast<void>(caster);
+    static_cast<void>(damage);
+    if (!is_level_grid(y, x) || item_list == nullptr) return false;
+    bool noticed = false;
+    // Each pile is walked at most once per item slot, so a damaged chain
+    // cannot loop.
+    int steps = 0;
+    for (int index = grid_item[y][x]; index > 0 && index < item_list_capacity && steps < item_list_capacity;
+         steps++) {
+        item& object = item_list[index];
+        int next = object.next_in_pile;
+        item_reaction reaction = judge_item(object, effect, y, x);
+        if (reaction.affected) {
+            char name[ITEM_NAME_SIZE] = "";
+            bool seen = object.noticed != 0;
+            if (seen) {
+                noticed = true;
+                build_item_name(name, sizeof name, object, false, 0);
+            }
+            if (object.name1 == 0 && !reaction.ignores) {
+                if ((object.tval == TVAL_BOTTLE || object.tval == TVAL_CONTAINER) && object.race != 0) {
+                    // One monster for every unit of the stack.
+                    while (object.number > 0) {
+                        release_bottled_monster(object.race, y, x);
+                        object.number--;
+                    }
+                }
+                if (seen && reaction.verb != nullptr) show_message_format("床上の%sが%s", name, reaction.verb);
+                apply_projection_to_terrain(0, distance, y, x, roll_dice(1, object.pval), effect);
+                remove_listed_item(index);
+                redraw_grid(y, x);
+                // The grid's reaction may have swept the rest of the pile away.
+                if (next > 0 && !is_pile_item_at(next, y, x)) break;
+            } else if (seen) {
+                learn_from_survival(object, reaction, effect);
+            }
+        }
+        index = next;
+    }
+    return noticed;
+}
 
 bool apply_projection_to_terrain(int caster, int distance, int y, int x, int damage, int effect)
 {

@@ -12,3 +12,8 @@ bool flash_reveal_grid(int y, int x);
 // shatters, opens, closes, is bridged, raised, lowered, lit or darkened).
 // The distance is not used.  True when the player saw a change.
 bool apply_projection_to_terrain(int caster, int distance, int y, int x, int damage, int effect);
+
+// Every item lying on the grid reacts: destroyed (its grid reacting in turn),
+// or resisting and teaching the player that it resists.  The caster and the
+// damage are not used.  True when an affected item had been noticed.
+bool apply_projection_to_floor_items(int caster, int distance, int y, int x, int damage, int effect);
