@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/monster_defs.h"
+#include "data/object_defs.h"
 #include "data/world_defs.h"
 #include "game/energy_table.h"
 #include "game/game_loop.h"
@@ -24,11 +25,15 @@
 #include "level/level_generator.h"
 #include "level/level_grids.h"
 #include "level/level_summary.h"
+#include "level/terrain_changes.h"
+#include "level/terrain_flags.h"
 #include "monsters/monster_creation.h"
 #include "monsters/monster_record.h"
 #include "monsters/monster_turns.h"
 #include "monsters/race_flags.h"
 #include "monsters/soak_turns.h"
+#include "objects/floor_piles.h"
+#include "objects/item_record.h"
 #include "objects/list_invariants.h"
 #include "screens/option_table.h"
 #include "support/message_log.h"
@@ -138,7 +143,8 @@ TEST_F(MonsterSoak, TwentyThousandGameTurnsOnA64EntryList)
 }
 
 // Races with every field the data file sets drawn at random within its
-// ranges: flags, speed 0..199, hit dice and blows.
+// ranges: flags, speed 0..199, hit dice and blows (dice to 255), among trap
+// grids loaded with piles drawn the same way.
 void draw_race(monster_def& race, std::mt19937& draw)
 {
     race.flags1 = draw();
@@ -156,6 +162,60 @@ void draw_race(monster_def& race, std::mt19937& draw)
         blow.effect = static_cast<std::uint8_t>(draw() % 105);
         blow.dice = static_cast<std::uint8_t>(draw() % 256);
         blow.sides = static_cast<std::uint8_t>(draw() % 256);
+    }
+}
+
+// Kinds a trap may be loaded with, by the tval groups the trap handles
+// differently: launchers with ammunition, missiles and weapons, charged and
+// timed devices, food, scrolls, potions and flasks, rune stones, and others.
+std::vector<int> kinds_of_tval(int tval)
+{
+    std::vector<int> kinds;
+    for (int k = 1; k < limits_record->kind_count; k++)
+        if (object_defs[k].tval == tval) kinds.push_back(k);
+    return kinds;
+}
+
+void add_drawn_item(int y, int x, int tval, std::mt19937& draw)
+{
+    const std::vector<int> kinds = kinds_of_tval(tval);
+    if (kinds.empty()) return;
+    item object{};
+    init_item_from_kind(object, kinds[draw() % kinds.size()]);
+    object.number = static_cast<std::uint8_t>(1 + draw() % 40);
+    object.pval = static_cast<std::int16_t>(static_cast<int>(draw() % 256) - 64);
+    object.spread = static_cast<std::uint8_t>(draw() % (object.number + 1u));
+    object.timeout = static_cast<std::int16_t>(draw() % 3 == 0 ? 0 : draw() % 200);
+    object.to_h = static_cast<std::int16_t>(static_cast<int>(draw() % 61) - 30);
+    object.to_d = static_cast<std::int16_t>(static_cast<int>(draw() % 61) - 30);
+    object.damage_dice = static_cast<std::uint8_t>(draw() % 256);
+    object.damage_sides = static_cast<std::uint8_t>(draw() % 256);
+    add_to_floor_pile(y, x, object);
+}
+
+// Up to `count` trap grids near the player, each loaded with a pile drawn
+// from one tval group (an empty load now and then).
+void place_trap_piles(int count, std::mt19937& draw)
+{
+    std::vector<int> traps;
+    for (int t = 1; t < limits_record->terrain_count; t++)
+        if (terrain_has(t, TF_HIT_TRAP) && terrain_has(t, TF_MOVE)) traps.push_back(t);
+    if (traps.empty()) return;
+    static const std::vector<std::vector<int>> loads = {
+        {19, 16, 17, 18}, {16}, {21, 22, 23}, {55}, {65}, {38}, {66},
+        {80}, {70}, {75}, {77}, {93}, {45}, {}};
+    for (int placed = 0, tries = 0; placed < count && tries < 400; tries++) {
+        const int y = player.grid_y - 8 + static_cast<int>(draw() % 17);
+        const int x = player.grid_x - 8 + static_cast<int>(draw() % 17);
+        if (y <= 0 || x <= 0 || y >= LEVEL_HEIGHT - 1 || x >= LEVEL_WIDTH - 1) continue;
+        if (grid_monster[y][x] != 0 || !terrain_has(grid_terrain[y][x], TF_FLOOR)) continue;
+        set_grid_terrain(y, x, traps[draw() % traps.size()]);
+        const std::vector<int>& load = loads[draw() % loads.size()];
+        for (std::size_t i = 0; i < load.size(); i++) {
+            const int pieces = i == 0 ? 1 : static_cast<int>(draw() % 4);
+            for (int p = 0; p < pieces; p++) add_drawn_item(y, x, load[i], draw);
+        }
+        placed++;
     }
 }
 
@@ -195,10 +255,17 @@ TEST_F(MonsterSoak, RandomRacesLiveThreeHundredGameTurns)
             }
         }
         EXPECT_GE(monster_count, 5);
+        player_options.options[OPT_variant_hit_traps] = 1;
+        place_trap_piles(12, draw);
         check_lists(faults);
         ASSERT_TRUE(faults.empty()) << faults.front();
         const std::int32_t end = game_turn + 300;
         while (!player.leaving && game_turn < end) {
+            // Blows of dice up to 255 can kill him; he gets up again.
+            if (player.is_dead || player.hit_points < player.max_hit_points / 2) {
+                player.is_dead = 0;
+                player.hit_points = player.max_hit_points;
+            }
             if (!play_checked_game_turn(faults)) break;
         }
         ASSERT_TRUE(faults.empty()) << "game turn " << game_turn << ": " << faults.front();
