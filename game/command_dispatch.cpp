@@ -5,6 +5,7 @@
 #include "level/reduced_map.h"
 #include "objects/item_lists.h"
 #include "player/locate_command.h"
+#include "player/missiles.h"
 #include "player/movement_commands.h"
 #include "player/target_selection.h"
 #include "player/travel_and_stairs.h"
@@ -137,6 +138,9 @@ void dispatch_command()
     case 'S':
         toggle_searching();
         break;
+    case 'f':
+        fire_missile();
+        break;
     case 'g':
         stay_opposite_pickup();
         break;
@@ -145,6 +149,9 @@ void dispatch_command()
         break;
     case 's':
         search_in_place();
+        break;
+    case 'v':
+        throw_missile();
         break;
     default:
         show_help_hint();
