@@ -7,6 +7,7 @@
 #include "data/world_defs.h"
 #include "effects/bolt_pictures.h"
 #include "effects/effect_types.h"
+#include "effects/projection_monster.h"
 #include "effects/projection_player.h"
 #include "effects/projection_terrain.h"
 #include "game/player_record.h"
@@ -240,16 +241,17 @@ bool cast_projection(int caster, int radius, int y, int x, int damage, int effec
         projection_hit_count = 0;
         last_hit_x = 0;
         last_hit_y = 0;
+        for_each_grid([&](int d, int gy, int gx) {
+            const int index = grid_monster[gy][gx];
+            if (index <= 0 || (monster_list[index].marks & MARK_HIDDEN)) return;
+            if (apply_projection_to_monster(caster, d, gy, gx, damage, effect)) noticed = true;
+        });
         if (caster < 0 && projection_hit_count == 1 && !(given_flags & PROJ_FROM_TARGET)) {
             track_single_hit();
         }
-        for (int d = 0; d <= radius; d++) {
-            for (int i = area.ring_end[d]; i < area.ring_end[d + 1]; i++) {
-                if (apply_projection_to_player(caster, d, area.rows[i], area.columns[i], damage,
-                                               effect))
-                    noticed = true;
-            }
-        }
+        for_each_grid([&](int d, int gy, int gx) {
+            if (apply_projection_to_player(caster, d, gy, gx, damage, effect)) noticed = true;
+        });
     }
     return noticed;
 }

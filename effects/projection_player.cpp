@@ -7,6 +7,8 @@
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/player_damage.h"
+#include "effects/stat_changes.h"
+#include "effects/teleportation.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/disturbance.h"
@@ -533,6 +535,7 @@ bool apply_projection_to_player(int caster, int distance, int y, int x, int dama
     case EFFECT_GRAVITY:
         when_blind(SOMETHING_STRANGE);
         show_message("周辺の重力がゆがんだ。");
+        teleport_player_within(5);
         set_slowness_timer(player.slow_timer + roll(4) + 4);
         if (!has(ABILITY_RES_SOUND))
             set_stun_level(player.stun_level + roll(sound_stun_range(dam)) + 1);
@@ -648,6 +651,7 @@ bool apply_projection_to_player(int caster, int distance, int y, int x, int dama
             dam = resist_by(dam, 6);
         } else if (live_monster(caster)) {
             lack(FLAG2_RES_NEXUS);
+            nexus_scramble_player(caster);
         }
         a.hurt(dam);
         break;
@@ -695,6 +699,9 @@ bool apply_projection_to_player(int caster, int distance, int y, int x, int dama
             disenchant_worn_item();
         }
         a.hurt(dam);
+        break;
+    case EFFECT_AWAY_ALL:
+        teleport_player_within(dam);
         break;
     case EFFECT_HEAL:
         // Healing the player is not built yet: nothing happens.

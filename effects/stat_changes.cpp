@@ -1,10 +1,14 @@
 #include "effects/stat_changes.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 
 #include "game/pending_change_bits.h"
+#include "effects/teleportation.h"
 #include "game/player_record.h"
+#include "monsters/monster_record.h"
+#include "support/message_line.h"
 #include "support/random.h"
 
 bool raise_stat(int stat)
@@ -75,4 +79,42 @@ bool mend_stat(int stat)
     player.stat_current[stat] = player.stat_max[stat];
     player.pending_update |= UPDATE_BONUSES;
     return true;
+}
+
+void nexus_scramble_player(int monster)
+{
+    switch (random_below(7)) {
+    case 0:
+    case 1:
+    case 2:
+        teleport_player_within(200);
+        break;
+    case 3:
+    case 4:
+        if (monster_list != nullptr && monster > 0 && monster < monster_list_top &&
+            monster_list[monster].race != 0)
+            teleport_player_near_spot(monster_list[monster].y, monster_list[monster].x);
+        break;
+    case 5:
+        if (static_cast<int>(random_below(100)) < player.saving_throw) {
+            show_message("しかし効力を跳ね返した！");
+            break;
+        }
+        shift_player_level();
+        break;
+    default: {
+        if (static_cast<int>(random_below(100)) < player.saving_throw) {
+            show_message("しかし効力を跳ね返した！");
+            break;
+        }
+        show_message("体がねじれ始めた...");
+        const int first = static_cast<int>(random_below(STAT_COUNT));
+        int second = first;
+        while (second == first) second = static_cast<int>(random_below(STAT_COUNT));
+        std::swap(player.stat_current[first], player.stat_current[second]);
+        std::swap(player.stat_max[first], player.stat_max[second]);
+        player.pending_update |= UPDATE_BONUSES;
+        break;
+    }
+    }
 }

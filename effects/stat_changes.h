@@ -14,3 +14,8 @@ bool lower_stat(int stat, int amount, bool also_max);
 
 // Restores the current value to the maximum; false when it was there.
 bool mend_stat(int stat);
+
+// The nexus effect cast by a monster: a teleport (away, or next to the
+// monster), a level shift or a swap of two stats; the last two allow a
+// saving throw.
+void nexus_scramble_player(int monster);

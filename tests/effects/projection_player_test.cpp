@@ -7,6 +7,7 @@
 
 #include "effects/effect_types.h"
 #include "effects/projection.h"
+#include "effects/stat_changes.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "level/terrain_fixture.h"
@@ -257,6 +258,33 @@ TEST_F(PlayerProjection, ManaDrainAndHunger)
     player.saving_throw = 0;
     taken(0, 0, EFFECT_HUNGER);
     EXPECT_EQ(player.satiation, 7500);  // less of half and a fifth + 500
+}
+
+TEST_F(PlayerProjection, NexusScramblesStatsOrPlaceWithoutLosingAny)
+{
+    for (int stat = 0; stat < STAT_COUNT; ++stat)
+        player.stat_current[stat] = player.stat_max[stat] = static_cast<std::int16_t>(10 + stat);
+    player.saving_throw = 0;
+    int swaps = 0, shifts = 0;
+    for (int i = 0; i < 200; ++i) {
+        player.leaving = 0;
+        const int depth = player.depth;
+        nexus_scramble_player(0);
+        int sum = 0, moved = 0;
+        for (int stat = 0; stat < STAT_COUNT; ++stat) {
+            sum += player.stat_current[stat];
+            EXPECT_EQ(player.stat_current[stat], player.stat_max[stat]);
+            if (player.stat_current[stat] != 10 + stat) moved++;
+        }
+        EXPECT_EQ(sum, 10 + 11 + 12 + 13 + 14 + 15);
+        if (moved > 0) swaps++;
+        if (player.depth != depth) shifts++;
+        for (int stat = 0; stat < STAT_COUNT; ++stat)
+            player.stat_current[stat] = player.stat_max[stat] = static_cast<std::int16_t>(10 + stat);
+        player.depth = 5;
+    }
+    EXPECT_GT(swaps, 10);
+    EXPECT_GT(shifts, 10);
 }
 
 // Through the engine: the player takes the damage of his ring, and his own
