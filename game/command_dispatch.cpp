@@ -1,6 +1,7 @@
 #include "game/command_dispatch.h"
 
 #include "game/pending_change_bits.h"
+#include "game/save_and_quit.h"
 #include "game/player_record.h"
 #include "level/reduced_map.h"
 #include "objects/item_lists.h"
@@ -131,6 +132,9 @@ void dispatch_command()
         break;
     case 'M':
         show_reduced_map();
+        break;
+    case 'Q':
+        quit_or_retire();
         break;
     case 'R':
         rest_player();

@@ -50,22 +50,6 @@ struct help_browse {
     int search_return_top = 0;
 };
 
-// Copies at most limit bytes, never ending inside a double-byte character.
-void copy_whole_characters(char* out, const char* text, std::size_t limit)
-{
-    std::size_t length = 0;
-    while (text[length] != '\0') {
-        std::size_t step =
-            is_sjis_lead_byte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0'
-                ? 2
-                : 1;
-        if (length + step > limit) break;
-        length += step;
-    }
-    std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
 bool is_marker(const char* line)
 {
     return std::strncmp(line, MARKER, MARKER_LENGTH) == 0;
@@ -81,18 +65,18 @@ bool read_line(std::FILE* stream, char* buffer, std::size_t size)
 bool open_help_file(help_browse& browse, const char* caption)
 {
     if (caption != nullptr) {
-        copy_whole_characters(browse.caption, caption, CAPTION_LIMIT);
+        copy_whole_characters(browse.caption, caption, sizeof browse.caption);
         browse.path = browse.name;
         browse.stream = open_stream(browse.path.c_str(), "r");
         if (browse.stream != nullptr) return true;
     }
     std::string text = std::string("ヘルプ・ファイル'") + browse.name + "'";
-    copy_whole_characters(browse.caption, text.c_str(), CAPTION_LIMIT);
+    copy_whole_characters(browse.caption, text.c_str(), sizeof browse.caption);
     browse.path = lib_file_path(help_dir, browse.name);
     browse.stream = open_stream(browse.path.c_str(), "r");
     if (browse.stream != nullptr) return true;
     text = std::string("スポイラー・ファイル'") + browse.name + "'";
-    copy_whole_characters(browse.caption, text.c_str(), CAPTION_LIMIT);
+    copy_whole_characters(browse.caption, text.c_str(), sizeof browse.caption);
     browse.path = lib_file_path(info_dir, browse.name);
     browse.stream = open_stream(browse.path.c_str(), "r");
     return browse.stream != nullptr;
@@ -111,7 +95,7 @@ void survey_help_file(help_browse& browse)
         if (rest[0] == '[' && rest[1] >= '0' && rest[1] <= '9' && rest[2] == ']' &&
             rest[3] == ' ') {
             browse.is_menu = true;
-            copy_whole_characters(browse.menu[rest[1] - '0'], rest + 4, MENU_TEXT_LIMIT);
+            copy_whole_characters(browse.menu[rest[1] - '0'], rest + 4, sizeof browse.menu[0]);
         } else if (rest[0] == '<' && browse.tag != nullptr) {
             std::size_t length = std::strlen(rest + 1);
             if (length > 0 && std::strlen(browse.tag) == length - 1 &&
@@ -282,7 +266,7 @@ void lowercase_text(char* text)
 bool browse_text_file(const char* name, const char* caption, int start_line)
 {
     help_browse browse;
-    copy_whole_characters(browse.name, name, NAME_LIMIT);
+    copy_whole_characters(browse.name, name, sizeof browse.name);
     if (char* hash = std::strchr(browse.name, '#')) {
         *hash = '\0';
         browse.tag = hash + 1;

@@ -173,6 +173,23 @@ char* find_substring_sjis(char* text, const char* pattern)
     return const_cast<char*>(find_substring_sjis(static_cast<const char*>(text), pattern));
 }
 
+std::size_t copy_whole_characters(char* out, const char* text, std::size_t size)
+{
+    if (size == 0) return 0;
+    std::size_t length = 0;
+    while (text[length] != '\0') {
+        std::size_t step =
+            is_sjis_lead_byte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0'
+                ? 2
+                : 1;
+        if (length + step > size - 1) break;
+        length += step;
+    }
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return length;
+}
+
 void lower_case_mb(char* text)
 {
     if (!text) return;

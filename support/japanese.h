@@ -23,6 +23,10 @@ char* find_substring_sjis(char* text, const char* pattern);
 // Lower-cases single-byte letters in place; double-byte characters stay.
 void lower_case_mb(char* text);
 
+// Copies at most size - 1 bytes of text and terminates, never ending inside
+// a double-byte character; the length copied.  Nothing for a size of 0.
+std::size_t copy_whole_characters(char* out, const char* text, std::size_t size);
+
 // Whether the two bytes at the position are a character that may not begin a
 // line.
 bool is_no_line_start_char(const char* position);

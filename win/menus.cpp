@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include "data/lib_paths.h"
+#include "game/game_state.h"
+#include "game/high_scores.h"
 #include "support/format.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
 #include "support/message_line.h"
 #include "support/runtime.h"
+#include "support/text_file.h"
 #include "support/terminal.h"
 #include "win/fonts.h"
 #include "win/front_end.h"
@@ -214,7 +217,7 @@ void show_score_list()
         return;
     }
     std::string path = lib_file_path(apex_dir, "scores.raw");
-    int descriptor = open(path.c_str(), O_RDONLY);
+    int descriptor = open_binary_file(path.c_str(), 0);
     if (descriptor < 0) {
         warn("スコアファイルがありません。");
         return;
@@ -226,9 +229,14 @@ void show_score_list()
     front_end_ready = false;
     push_screen();
     clear_terminal();
-    // The list itself (show_predicted_rank in a running game, else
-    // show_score_range for ranks 0 to 100) reads the open file here.
+    score_file = descriptor;
+    if (character_ready && game_started) {
+        show_predicted_rank();
+    } else {
+        show_score_range(0, 100, -1, nullptr);
+    }
     close(descriptor);
+    score_file = -1;
     pop_screen();
     refresh_terminal();
     front_end_ready = true;
