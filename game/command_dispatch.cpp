@@ -11,6 +11,7 @@
 #include "player/target_selection.h"
 #include "player/travel_and_stairs.h"
 #include "screens/help_browser.h"
+#include "screens/character_screen.h"
 #include "screens/interface_commands.h"
 #include "screens/option_menus.h"
 #include "screens/option_table.h"
@@ -126,6 +127,9 @@ void dispatch_command()
         break;
     case '?':
         show_help();
+        break;
+    case 'C':
+        open_character_screen();
         break;
     case 'L':
         locate_map_view();

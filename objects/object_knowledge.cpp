@@ -11,6 +11,7 @@
 #include "objects/item_names.h"
 #include "objects/object_flags.h"
 #include "support/message_line.h"
+#include "screens/innate_player_flags.h"
 #include "support/option_words.h"
 #include "support/random.h"
 
@@ -333,7 +334,11 @@ void observe_equipment_effect(const std::uint32_t flags[item_flag_words])
     if (!option(OPT_variant_learn_id)) return;
     words seen;
     copy_words(seen, flags);
-    // What a timed effect explains is no sign of the equipment.
+    // What the race or style explains is no sign of the equipment, nor is
+    // what a timed effect explains.
+    words innate;
+    get_innate_player_flags(innate);
+    for (int w = 0; w < item_flag_words; ++w) seen[w] &= ~innate[w];
     if (player.infravision_timer) seen[0] &= ~FLAG1_INFRA;
     if (player.hero_timer || player.berserk_timer) seen[1] &= ~FLAG2_RES_FEAR;
     if (player.see_invisible_timer) seen[2] &= ~FLAG3_SEE_INVIS;

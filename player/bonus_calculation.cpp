@@ -15,6 +15,7 @@
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
 #include "screens/option_table.h"
+#include "screens/innate_player_flags.h"
 #include "support/message_line.h"
 
 std::uint8_t level_up_in_progress = 0;
@@ -376,6 +377,13 @@ void recompute_derived_stats()
     player.shooting_skill = static_cast<std::int16_t>(skill(7));
     player.throwing_skill = static_cast<std::int16_t>(skill(7));
     int digging = 0;
+
+    // 4. Innate flags.
+    std::uint32_t innate[item_flag_words];
+    get_innate_player_flags(innate);
+    for (int a = 0; a <= ABILITY_BLESSED; ++a) {
+        if (innate[ability_flags[a].word] & ability_flags[a].bit) player.abilities[a] = 1;
+    }
 
     // 5. Equipment: flags, armour and bonuses.
     for (int slot = INVEN_WIELD; slot <= INVEN_FEET; ++slot) {
