@@ -5,6 +5,8 @@
 
 #include "data/monster_defs.h"
 #include "data/world_defs.h"
+#include "game/character_creation.h"
+#include "game/character_names.h"
 #include "game/command_dispatch.h"
 #include "game/energy_table.h"
 #include "game/game_state.h"
@@ -458,8 +460,10 @@ void run_game(bool new_game)
         if (option_on(OPT_reseed_artifacts)) artifact_seed = random_below(268435456u);
         // A new character knows no artifact or ego.
         clear_knowledge_records();
+        create_character();
         game_turn = 1;
     }
+    derive_base_name();
 
     put_line_at("お待ち下さい...", 0, 0);
     refresh_terminal();

@@ -1,10 +1,11 @@
-// File New end to end: the shipped library, the start-up, the town of a new
-// game, a few steps, a run, a rest and the reduced map, then Ctrl-X ends the
-// program.
+// File New end to end: the shipped library, the start-up, character
+// creation, the town of a new game, a few steps, a run, a rest and the
+// reduced map, then Ctrl-X ends the program.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,11 @@ void check_the_end(const char* text)
 {
     bool played =
         text == nullptr && character_ready && !player.playing && player.leaving && game_turn > 10;
+    // The character made by the creation screens, in the town of the first location.
+    bool created = std::strcmp(player_options.full_name, "Tester") == 0 &&
+                   std::strcmp(player_options.base_name, "Tester") == 0 && player.dungeon == 0 &&
+                   player.depth == 0 && player.pack_count > 0 && player.max_hit_points > 0;
+    played = played && created;
     std::_Exit(played ? 0 : 5);
 }
 
@@ -45,7 +51,10 @@ TEST(NewGame, ANewGameWalksTheTownAndEndsWithCtrlX)
     ASSERT_NE(mkdtemp(pattern), nullptr);
     fs::path root = fs::path(pattern) / "lib";
     fs::copy(fs::path(TEST_BINARY_DIR) / "lib", root, fs::copy_options::recursive);
-    EXPECT_EXIT(play_a_new_game(root, ";6;4;2;8.6R\b5\rM\x1b"), testing::ExitedWithCode(0), "");
+    // Creation: female, the first race, class and style, the first roll, a
+    // name and the key that starts the game; then the walk.
+    EXPECT_EXIT(play_a_new_game(root, "aaaa\rTester\r ;6;4;2;8.6R\b5\rM\x1b"),
+                testing::ExitedWithCode(0), "");
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
 }

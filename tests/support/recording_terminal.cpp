@@ -329,7 +329,7 @@ int recording_terminal::on_request(int code, int value)
         for (picture_cell& c : self->picture) c = picture_cell{};
     }
     if (code == request_process_events) {
-        if (!self->key_script.empty()) {
+        if (!self->key_script.empty() && (value || self->polls_type_keys)) {
             char key = self->key_script.front();
             self->key_script.pop_front();
             self->fruitless_waits = 0;

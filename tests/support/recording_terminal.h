@@ -109,6 +109,10 @@ public:
     std::size_t scripted_keys_left() const { return key_script.size(); }
     std::string queued_keys() const;  // what the ring holds, oldest first
     void set_out_of_keys_key(char key) { out_of_keys_key = key; }
+    // Whether a request 1 that only looks for a key (value 0) types the next
+    // scripted key (the default); off, only a waiting request types one, so a
+    // loop that polls between its steps runs on undisturbed.
+    void set_polls_type_keys(bool type) { polls_type_keys = type; }
 
     // Result handle_request gives for a code (0 unless set).
     void set_request_result(int code, int result);
@@ -150,6 +154,7 @@ private:
     int capacity;
     std::deque<char> key_script;
     char out_of_keys_key = 0;
+    bool polls_type_keys = true;
     int fruitless_waits = 0;
     std::vector<int> request_results;
     std::vector<picture_cell> picture;
