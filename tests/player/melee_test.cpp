@@ -340,4 +340,16 @@ TEST(Melee, SteppingIntoAMonsterStrikesIt)
     EXPECT_EQ(count_of("オークを攻撃した。") + count_of("ミス！ オークにかわされた。"), 1);
 }
 
+TEST(Melee, ACharacterKilledBeforeHisBlowsStrikesNoMore)
+{
+    // What the aura of a monster leaves: a dead character, whose attack ends.
+    melee_world w;
+    make_sure_striker(4);
+    int orc = w.foe(ORC_WOMAN, 50);
+    player.is_dead = 1;
+    strike_monster_at(10, 11);
+    EXPECT_EQ(monster_list[orc].hp, 50);
+    EXPECT_EQ(count_of("オークを攻撃した。") + count_of("ミス！ オークにかわされた。"), 0);
+}
+
 }  // namespace
