@@ -18,7 +18,9 @@
 #include "monsters/monster_names.h"
 #include "monsters/monster_record.h"
 #include "monsters/race_flags.h"
+#include "objects/item_lists.h"
 #include "objects/item_names.h"
+#include "objects/item_selection.h"
 #include "player/callback_sort.h"
 #include "player/direction_prompt.h"
 #include "player/pending_changes.h"
@@ -39,6 +41,7 @@ constexpr const char* INTERESTING_TARGET_HELP = "q止 t決 p自 o現 +次 -前 <
 constexpr const char* INTERESTING_HELP = "q止 p自 o現 +次 -前 <向>";
 constexpr const char* FREE_HELP = "q止 t決 p自 m近 +次 -前 <向>";
 constexpr int LINE_SIZE = 512;
+constexpr int PILE_LIST_LIMIT = 23;  // what the pile overlay holds
 
 bool option_set(int index)
 {
@@ -112,6 +115,7 @@ struct look_line {
     const char* help;
     void (*recall)(int) = nullptr;
     int recall_argument = 0;
+    bool hands_back_recall_key = false;  // the caller shows what "r" stands for
 
     int ask(const char* text) const
     {
@@ -132,7 +136,7 @@ struct look_line {
                 move_cursor_to_grid(y, x);
                 key = read_key();
             }
-            if (key != 'r') return key;
+            if (key != 'r' || hands_back_recall_key) return key;
             if (recall != nullptr) recalling = !recalling;
         }
     }
@@ -320,10 +324,23 @@ int describe_grid_for_look(int y, int x, int mode, const char* help)
         const int noticed = count_noticed_items(y, x);
         if (option_set(OPT_easy_floor) && noticed > 1) {
             boring = false;
-            // The pile list overlay joins here once it is built.
             std::snprintf(line, sizeof line, "%s%d%sのアイテムの山%s%s[r思 %s]", subject, noticed,
                           noticed < 10 ? "つ" : "個", postposition, verb, help);
-            key = asker.ask(line);
+            look_line pile_asker{y, x, help};
+            pile_asker.hands_back_recall_key = true;
+            key = pile_asker.ask(line);
+            // "r" lays the pile's list over the map and takes the next key there.
+            while (key == 'r') {
+                std::int16_t found[PILE_LIST_LIMIT];
+                int indexes[PILE_LIST_LIMIT];
+                const int count = collect_floor_items(found, PILE_LIST_LIMIT, y, x, FLOOR_NOTICED);
+                for (int i = 0; i < count; i++) indexes[i] = found[i];
+                push_screen();
+                list_floor_menu(indexes, count);
+                key = read_key();
+                pop_screen();
+                if (key == 'r') key = pile_asker.ask(line);
+            }
             shown = true;
             if (ends_description(key, mode)) return key;
             subject = "それは";

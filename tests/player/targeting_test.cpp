@@ -8,7 +8,10 @@
 
 #include "game/command_dispatch.h"
 #include "game/pending_change_bits.h"
+#include "data/object_defs.h"
 #include "level/map_display.h"
+#include "objects/floor_piles.h"
+#include "objects/item_names.h"
 #include "player/callback_sort.h"
 #include "player/direction_prompt.h"
 #include "player/locate_command.h"
@@ -298,6 +301,52 @@ TEST_F(Targeting, LookWordsForHallucinationAndUnknownGrids)
     world.screen.script_keys("q");
     EXPECT_EQ(describe_grid_for_look(3, 40, 2, "h"), 'q');
     EXPECT_EQ(top_row_when_key(0), "未知の地形が見える[h]");
+}
+
+TEST_F(Targeting, APileIsNamedItemByItemOrAsAHeap)
+{
+    static constexpr char pool[] = "\0矢\0石";
+    std::string names(pool, sizeof pool);
+    object_def kinds[3]{};
+    kinds[1] = {};
+    kinds[1].name = 1;
+    kinds[1].tval = 18;
+    kinds[2].name = 4;
+    kinds[2].tval = 16;
+    world.limits.kind_count = 3;
+    object_defs = kinds;
+    object_names = names.data();
+    std::string item_names[2];
+    for (int kind = 1; kind <= 2; kind++) {
+        item object{};
+        init_item_from_kind(object, kind);
+        object.number = static_cast<std::uint8_t>(kind + 1);
+        const int index = add_to_floor_pile(12, 12, object);
+        ASSERT_GT(index, 0);
+        item_list[index].noticed = 1;
+        char name[ITEM_NAME_SIZE];
+        build_item_name(name, sizeof name, item_list[index], true, 3);
+        item_names[kind - 1] = name;
+    }
+    const int first = grid_item[12][12];
+    const std::string top = item_names[item_list[first].kind - 1];
+    const std::string below = item_names[2 - item_list[first].kind];
+
+    world.screen.script_keys(" \x1b");
+    EXPECT_EQ(describe_grid_for_look(12, 12, 2, "h"), 0x1b);
+    EXPECT_EQ(top_row_when_key(0), top + "が見える[r思 h]");
+    EXPECT_EQ(top_row_when_key(1), below + "が見える[r思 h]");
+
+    world.option(OPT_easy_floor, true);
+    world.screen.reset();
+    world.screen.script_keys("r\x1b");
+    EXPECT_EQ(describe_grid_for_look(12, 12, 2, "h"), 0x1b);
+    EXPECT_EQ(top_row_when_key(0), "2つのアイテムの山が見える[r思 h]");
+    // Over the pile's list; the map comes back afterwards.
+    EXPECT_NE(world.screen.grid_screens_at_keys[1].find(below), std::string::npos);
+    EXPECT_EQ(world.screen.grid_screen_text().find(below), std::string::npos);
+    object_defs = nullptr;
+    object_names = nullptr;
 }
 
 TEST_F(Targeting, CollectingClipsAPanelLargerThanTheLevel)
