@@ -8,6 +8,7 @@
 #include "effects/effect_types.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "monsters/monster_record.h"
 #include "tests/effects/projection_fixture.h"
 
 namespace {
@@ -143,6 +144,69 @@ TEST_F(ProjectionEngine, DrawingOffThePanelStillSleepsOnceTravelWasDrawn)
     // Seven path grids each sleep once; the blast of the hidden centre draws
     // nothing but still sleeps after its ring.
     EXPECT_EQ(world.screen.count_requests(request_sleep), 8);
+}
+
+class ProjectionOnCreatures : public ProjectionEngine {
+protected:
+    int first = 0, second = 0, third = 0;
+
+    void SetUp() override
+    {
+        world.races[1].name = 1;
+        world.races[2].name = 1;
+        world.load({
+            "###########",
+            "#@........#",
+            "###########",
+        });
+        // Lit, so the player keeps seeing whom he hits.
+        for (int x = 0; x < 11; x++) grid_info[1][x] |= GRID_GLOWING | GRID_SEEN;
+        first = world.add_monster(1, 3, 1);
+        second = world.add_monster(1, 5, 2);
+        third = world.add_monster(1, 7, 1);
+        player_options.base_delay = 0;
+    }
+};
+
+TEST_F(ProjectionOnCreatures, ABeamHurtsEveryMonsterInFullAndTracksNone)
+{
+    cast_projection(-1, 0, 1, 9, 10, EFFECT_MISSILE, PROJ_BEAM | PROJ_CREATURES);
+    EXPECT_EQ(projection_hit_count, 3);
+    EXPECT_EQ(last_hit_x, 7);
+    for (int index : {first, second, third}) EXPECT_EQ(monster_list[index].hp, 90) << index;
+    EXPECT_EQ(player.health_monster, 0);
+    EXPECT_EQ(player.recall_race, 0);
+    EXPECT_EQ(player.hit_points, player.max_hit_points);
+}
+
+TEST_F(ProjectionOnCreatures, ABoltStopsAtTheFirstAndTracksIt)
+{
+    cast_projection(-1, 0, 1, 9, 10, EFFECT_MISSILE, PROJ_STOP_AT_MONSTER | PROJ_CREATURES);
+    EXPECT_EQ(projection_hit_count, 1);
+    EXPECT_EQ(monster_list[first].hp, 90);
+    EXPECT_EQ(monster_list[second].hp, 100);
+    EXPECT_EQ(player.health_monster, first);
+    EXPECT_EQ(player.recall_race, 1);
+
+    // Started at the target or cast by a monster: the same hit, no tracking.
+    player.health_monster = 0;
+    player.recall_race = 0;
+    cast_projection(-1, 0, 1, 5, 10, EFFECT_MISSILE, PROJ_FROM_TARGET | PROJ_CREATURES);
+    EXPECT_EQ(projection_hit_count, 1);
+    EXPECT_EQ(monster_list[second].hp, 90);
+    cast_projection(third, 0, 1, 5, 10, EFFECT_MISSILE, PROJ_STOP_AT_MONSTER | PROJ_CREATURES);
+    EXPECT_EQ(projection_hit_count, 1);
+    EXPECT_EQ(player.health_monster, 0);
+    EXPECT_EQ(player.recall_race, 0);
+}
+
+TEST_F(ProjectionOnCreatures, HiddenMonstersAreSkippedAndABallRecordsTwo)
+{
+    monster_list[second].marks |= MARK_HIDDEN;
+    cast_projection(0, 2, 1, 5, 30, EFFECT_MISSILE, PROJ_CREATURES);
+    EXPECT_EQ(projection_hit_count, 2);
+    EXPECT_EQ(monster_list[second].hp, 100);
+    EXPECT_LT(monster_list[first].hp, 100);
 }
 
 TEST_F(ProjectionEngine, HugeRadiusAtTheLevelCornerStaysInsideTheLevel)
