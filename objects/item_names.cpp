@@ -47,6 +47,14 @@ std::size_t char_length(const char* text)
     return 1;
 }
 
+// A lead byte that ends its text has lost its trail byte: it is dropped, so
+// that what follows it (a brace, a blank) cannot become its trail and no
+// name ends inside a character.
+bool is_dangling_lead(const char* text)
+{
+    return is_sjis_lead_byte(static_cast<unsigned char>(text[0])) && text[1] == '\0';
+}
+
 // The longest prefix of text of at most limit bytes that ends on a
 // character boundary.
 std::size_t whole_prefix(const char* text, std::size_t length, std::size_t limit)
@@ -54,7 +62,7 @@ std::size_t whole_prefix(const char* text, std::size_t length, std::size_t limit
     std::size_t at = 0;
     while (at < length) {
         std::size_t step = char_length(text + at);
-        if (at + step > limit) break;
+        if (at + step > limit || is_dangling_lead(text + at)) break;
         at += step;
     }
     return at;
@@ -161,7 +169,7 @@ void append_while_room(std::string& out, const char* text)
 {
     for (const char* at = text; *at != '\0';) {
         std::size_t step = char_length(at);
-        if (out.size() >= INSCRIPTION_ROOM) return;
+        if (out.size() >= INSCRIPTION_ROOM || is_dangling_lead(at)) return;
         out.append(at, step);
         at += step;
     }
@@ -432,6 +440,7 @@ void name_item(char* buffer, std::size_t size, const item& object, bool with_qua
 
     for (const char* at = pattern; *at != '\0';) {
         std::size_t step = char_length(at);
+        if (is_dangling_lead(at)) break;
         if (step == 2) {
             out.append(at, 2);
         } else if (*at == '~') {
@@ -759,6 +768,7 @@ void expand_inscription(char* out, std::size_t size, const item& object)
     std::string result;
     for (const char* at = text; *at != '\0';) {
         std::size_t step = char_length(at);
+        if (is_dangling_lead(at)) break;
         if (step == 1 && *at == '%') {
             std::uint32_t flags[item_flag_words];
             if (std::strncmp(at + 1, "all", 3) == 0) {

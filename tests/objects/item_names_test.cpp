@@ -382,6 +382,18 @@ TEST_F(ItemNameTest, InscriptionExpandsPercentAll)
     EXPECT_STREQ(out, "");
 }
 
+TEST_F(ItemNameTest, AnInscriptionEndingInALeadByteLosesIt)
+{
+    int sword = world.add_kind(23, 1, "& 長剣~");
+    item object = make(sword);
+    // "ァ" is 0x83 0x40: its lead byte alone at the end would take the brace.
+    inscribe(object, "@w1\x83");
+    EXPECT_EQ(name(object, false, 3), "長剣(0d0){@w1}");
+    char out[ITEM_NAME_SIZE];
+    expand_inscription(out, sizeof out, object);
+    EXPECT_STREQ(out, "@w1");
+}
+
 TEST_F(ItemNameTest, RandomTextsStayWithinBoundsInEveryMode)
 {
     seed_random(99);

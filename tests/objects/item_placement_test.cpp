@@ -11,6 +11,7 @@
 #include "objects/floor_piles.h"
 #include "objects/object_generation.h"
 #include "objects/object_generation_world.h"
+#include "objects/terrain_items.h"
 
 namespace {
 
@@ -173,6 +174,41 @@ TEST_F(ItemPlacement, ScatteredAndRoomThingsFillFreeGrids)
         EXPECT_LE(std::abs(object.y - 2), 2);
         EXPECT_LE(std::abs(object.x - 4), 3);
     }
+}
+
+TEST_F(ItemPlacement, TerrainOffersOneShownItemAtItsGrid)
+{
+    constexpr int POTION = 2, OTHER_POTION = 3;
+    for (int kind : {POTION, OTHER_POTION}) {
+        kinds[kind].tval = 75;
+        kinds[kind].sval = static_cast<std::uint8_t>(kind);
+        kinds[kind].cost = 20;
+        kinds[kind].weight = 4;
+    }
+    world.allocate_kind(OTHER_POTION, 0);
+    terrain.terrains[TREE].item_kind = POTION;
+    put_terrain(1, 1, TREE);
+
+    item offered{};
+    ASSERT_TRUE(make_terrain_item(offered, 1, 1));
+    EXPECT_EQ(offered.kind, POTION);
+    EXPECT_TRUE(offered.ident & IDENT_SHOWN);
+    // The item lying there is offered again rather than a second one.
+    item again{};
+    ASSERT_TRUE(make_terrain_item(again, 1, 1));
+    EXPECT_EQ(items_on_level().size(), 1u);
+    EXPECT_EQ(again.kind, POTION);
+
+    // A flavored terrain draws any kind of its kind's class.
+    terrain.terrains[WATER].item_kind = POTION;
+    terrain.terrains[WATER].flags3 |= terrain_flag_bit(TF_FLAVOR);
+    put_terrain(3, 7, WATER);
+    ASSERT_TRUE(make_terrain_item(offered, 3, 7));
+    EXPECT_EQ(offered.kind, OTHER_POTION);
+
+    EXPECT_FALSE(make_terrain_item(offered, 2, 2));  // floor offers nothing
+    EXPECT_FALSE(make_terrain_item(offered, -1, 2));
+    EXPECT_FALSE(make_terrain_item(offered, 1, LEVEL_WIDTH));
 }
 
 }  // namespace
