@@ -5,6 +5,7 @@
 #include "game/player_record.h"
 #include "level/reduced_map.h"
 #include "objects/item_lists.h"
+#include "player/inventory_commands.h"
 #include "player/locate_command.h"
 #include "player/missiles.h"
 #include "player/movement_commands.h"
@@ -160,6 +161,36 @@ void dispatch_command()
         break;
     case 'v':
         throw_missile();
+        break;
+    case 'd':
+        drop_command();
+        break;
+    case 'e':
+        list_equipment_command();
+        break;
+    case 'i':
+        list_pack_command();
+        break;
+    case 'k':
+        destroy_item_command();
+        break;
+    case 't':
+        take_off_command();
+        break;
+    case 'w':
+        wear_command();
+        break;
+    case '{':
+        inscribe_item();
+        break;
+    case '}':
+        uninscribe_item();
+        break;
+    case 'F':
+        refill_light_or_bottle();
+        break;
+    case 'I':
+        examine_item();
         break;
     default:
         show_help_hint();

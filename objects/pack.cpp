@@ -110,17 +110,6 @@ const char* take_off_verb(const item& part, int slot)
     return "を装備からはずした";
 }
 
-// Whether the pack takes the part for sure, judged before anything changes:
-// room up to the overflow slot, or a pack stack to join.
-bool pack_will_take(const item& part)
-{
-    if (player.pack_count < OVERFLOW_SLOT + 1) return true;
-    for (int i = 0; i < PACK_SLOT_COUNT; ++i) {
-        if (carried_items[i].kind && can_items_stack(carried_items[i], part)) return true;
-    }
-    return false;
-}
-
 void set_count(item& object, int count)
 {
     object.number = static_cast<std::uint8_t>(count);
@@ -240,8 +229,6 @@ int take_off_item(int slot, int amount)
     item part = worn;
     part.number = static_cast<std::uint8_t>(amount);
     const bool vanishes = part.tval == TV_TEMPORARY_MAGIC;
-    // Refused before the count changes, so that nothing taken off is lost.
-    if (!vanishes && !pack_will_take(part)) return -1;
     split_stack(part, worn);
     const item_name_text name = full_name(part);
     const char* verb = take_off_verb(part, slot);
@@ -254,10 +241,25 @@ int take_off_item(int slot, int amount)
     char label = get_slot_label(slot);
     if (!vanishes) {
         placed = add_to_pack(part);
-        label = get_slot_label(placed);
+        if (placed >= 0) label = get_slot_label(placed);
     }
     show_message_format("%s(%c)%s。", name.text, label, verb);
+    if (!vanishes && placed < 0) drop_near_player(part);
     return placed;
+}
+
+int add_to_pack_or_drop(const item& object)
+{
+    const int slot = add_to_pack(object);
+    if (slot < 0) drop_near_player(object);
+    return slot;
+}
+
+void drop_near_player(const item& object)
+{
+    const item_name_text name = full_name(object);
+    show_message_format("%sが落ちた。", name.text);
+    scatter_item_near(object, 0, player.grid_y, player.grid_x);
 }
 
 void drop_from_pack(int slot, int amount)

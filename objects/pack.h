@@ -14,8 +14,14 @@ bool can_pack_take_item(const item& object);
 int add_to_pack(const item& object);
 
 // The pack slot the taken-off part went to, or -1 (an amount of 0 or less, a
-// pack that refuses it, or a temporary magic item, which vanishes).
+// temporary magic item, which vanishes, or a pack that refuses the part,
+// which then falls by the player).
 int take_off_item(int slot, int amount);
+// An item out of its place that the pack refuses falls by the player, so
+// that nothing is lost: the pack slot, or -1 when it fell.
+int add_to_pack_or_drop(const item& object);
+void drop_near_player(const item& object);
+
 void drop_from_pack(int slot, int amount);
 // The item of the overflow slot falls near the player, with the player
 // disturbed and told.

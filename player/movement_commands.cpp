@@ -11,12 +11,15 @@
 #include "level/level_grids.h"
 #include "level/terrain_flags.h"
 #include "player/direction_prompt.h"
+#include "player/floor_pickup.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
+#include "player/searching.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/prompts.h"
+#include "support/random.h"
 #include "support/terminal.h"
 
 namespace {
@@ -127,10 +130,12 @@ void start_running_command()
 
 void stay_in_place(bool pickup)
 {
-    (void)pickup;  // the floor pile's pick-up joins here
     count_to_repetitions();
     player.command_energy = quick_move_energy();
     recover_stamina(30);
+    if (player.perception > 24 || random_below(25 - player.perception) == 0)
+        search_nearby_grids();
+    handle_floor_pile(pickup);
     if (terrain_has(player_terrain(), TF_ENTER)) {
         interrupt_player(false);
         player.queued_command = '_';
@@ -153,6 +158,7 @@ void search_in_place()
     count_to_repetitions();
     player.command_energy = 100;
     recover_stamina(30);
+    search_nearby_grids();
 }
 
 void toggle_searching()

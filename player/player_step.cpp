@@ -10,10 +10,13 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
+#include "player/floor_pickup.h"
 #include "player/melee.h"
+#include "player/searching.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
+#include "support/random.h"
 
 const int run_cycle[17] = {1, 2, 3, 6, 9, 8, 7, 4, 1, 2, 3, 6, 9, 8, 7, 4, 1};
 const int run_cycle_home[10] = {0, 8, 9, 10, 7, 0, 11, 6, 5, 4};
@@ -140,7 +143,6 @@ bool check_held_by_terrain(int* direction)
 
 void step_player(int direction, bool jumping)
 {
-    (void)jumping;  // only the pick-up and the alter step read it
     if (direction < 0 || direction > 9) return;
     int y = player.grid_y + direction_dy[direction];
     int x = player.grid_x + direction_dx[direction];
@@ -191,14 +193,23 @@ void step_player(int direction, bool jumping)
     exchange_grid_occupants(player.grid_y, player.grid_x, y, x);
     player.climbing_direction = 0;
 
+    // 8.
+    if (player.perception >= 50 || random_below(50 - player.perception) == 0)
+        search_nearby_grids();
+
     // 9. Outside searching mode the next turn is a stay on the new grid.
     if (!player.searching_mode) {
         player.command_key = option_on(OPT_always_pickup) ? 'g' : ',';
         player.command_repeat = 1;
         player.command_direction = 5;
-    } else if (!terrain_has(terrain, TF_FILLED)) {
-        set_stamina_level(player.stamina + 30 - player.stamina_cost);
+    } else {
+        if (!terrain_has(terrain, TF_FILLED))
+            set_stamina_level(player.stamina + 30 - player.stamina_cost);
+        search_nearby_grids();
     }
+
+    // 10.
+    handle_floor_pile(option_on(OPT_always_pickup) != jumping);
 
     // 11. A shop entrance.
     if (terrain_has(terrain, TF_ENTER)) {
@@ -210,6 +221,8 @@ void step_player(int direction, bool jumping)
     // 12.
     if (holds_trap(terrain)) {
         interrupt_player(false);
+    } else if (terrain_has(terrain, TF_SECRET)) {
+        reveal_secret_terrain(y, x);
     } else if (terrain_has(terrain, TF_KILL_MOVE)) {
         const char* text = terrain_texts ? terrain_texts + terrain_defs[terrain].text : "";
         if (terrain_defs[terrain].text != 0 && *text) show_message(text);

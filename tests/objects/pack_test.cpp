@@ -260,16 +260,17 @@ TEST_F(PackTest, DroppingWornItemsTakesThemOffFirst)
     EXPECT_EQ(player.total_weight, pack_weight());
 }
 
-TEST_F(PackTest, TakingOffIntoAPackThatRefusesChangesNothing)
+TEST_F(PackTest, TakingOffIntoAPackThatRefusesDropsItByThePlayer)
 {
     fill_pack(24);
     item& light = world.carry(INVEN_LITE, torch);
     light.pval = 1000;
     player.equipment_count = 1;
     EXPECT_EQ(take_off_item(INVEN_LITE, 1), -1);
-    EXPECT_EQ(carried_items[INVEN_LITE].kind, torch);
-    EXPECT_EQ(carried_items[INVEN_LITE].number, 1);
-    EXPECT_EQ(player.equipment_count, 1);
+    EXPECT_EQ(carried_items[INVEN_LITE].kind, 0);
+    EXPECT_EQ(player.equipment_count, 0);
+    EXPECT_EQ(floor_items(torch), 1);
+    EXPECT_TRUE(has_message("が落ちた。"));
 }
 
 TEST_F(PackTest, UsingUpTheLastItemClearsMaybeFlagsAndClosesTheGap)
