@@ -9,6 +9,7 @@
 #include "game/character_names.h"
 #include "game/command_dispatch.h"
 #include "game/energy_table.h"
+#include "game/game_ending.h"
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
@@ -494,5 +495,6 @@ void run_game(bool new_game)
     if (player.hit_points < 0) player.is_dead = 1;
 
     play_levels();
+    finish_game();
     quit_program(nullptr);
 }
