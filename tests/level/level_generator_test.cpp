@@ -5,6 +5,7 @@
 #include "data/allocation_tables.h"
 #include "data/monster_defs.h"
 #include "monsters/monster_record.h"
+#include "objects/item_record.h"
 
 #include <cstring>
 #include <string>
@@ -107,6 +108,27 @@ TEST_F(LevelGenerator, SameSeedGivesTheSameLevel)
         generate_seeded_level(4243, 0, depth);
         EXPECT_NE(level_picture::take().terrain, first.terrain) << "depth " << depth;
     }
+}
+
+TEST_F(LevelGenerator, DungeonLevelsHoldObjectsAndGoldOnDroppableGround)
+{
+    int objects = 0, gold = 0;
+    for (std::uint32_t seed : {11u, 12u, 13u}) {
+        generate_seeded_level(seed, 0, 10);
+        for (int y = 0; y < LEVEL_HEIGHT; y++) {
+            for (int x = 0; x < LEVEL_WIDTH; x++) {
+                for (int i = grid_item[y][x]; i != 0; i = item_list[i].next_in_pile) {
+                    EXPECT_TRUE(terrain_has(grid_terrain[y][x], TF_DROP)) << y << "," << x;
+                    EXPECT_EQ(item_list[i].y, y);
+                    EXPECT_EQ(item_list[i].x, x);
+                    (item_list[i].tval == 100 ? gold : objects)++;
+                }
+            }
+        }
+    }
+    // Nine in rooms, three anywhere and three of gold a level, give or take.
+    EXPECT_GT(objects, 10);
+    EXPECT_GT(gold, 2);
 }
 
 TEST_F(LevelGenerator, RoomTypesWaitForTheirDepth)

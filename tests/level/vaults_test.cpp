@@ -12,6 +12,7 @@
 #include "level/level_rooms.h"
 #include "level/level_summary.h"
 #include "level/shipped_world.h"
+#include "objects/item_record.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "support/random.h"
@@ -113,15 +114,41 @@ TEST_F(VaultStamp, MonstersStandOnTheirCellsAndTheMonsterDepthIsRestored)
 
 TEST_F(VaultStamp, TreasureCellsAreSometimesTrapsNeverBoth)
 {
+    allocate_item_list(world.installed.item_list_size);
     int traps = 0;
     for (int i = 0; i < 2000; i++) {
+        clear_item_list();
+        grid_item[20][30] = 0;
         grid_terrain[20][30] = GRANITE;
         ASSERT_TRUE(stamp_vault_map(20, 30, 1, 1, "*"));
         const int t = grid_terrain[20][30];
         ASSERT_TRUE(t == FLOOR || t == TRAP_MARKER) << t;
         traps += t == TRAP_MARKER;
+        EXPECT_EQ(grid_item[20][30] != 0, t == FLOOR);
     }
     EXPECT_NEAR(traps / 2000.0, 0.25, 0.03);
+    free_item_list();
+}
+
+TEST_F(VaultStamp, DeepCellsHoldItemsMadeForTheirOwnDepth)
+{
+    allocate_item_list(world.installed.item_list_size);
+    allocate_monster_list(world.installed.monster_list_size);
+    int items[3] = {};
+    const int trials = 100;
+    for (int i = 0; i < trials; i++) {
+        clear_monster_list();
+        clear_item_list();
+        allocate_level_grids();
+        ASSERT_TRUE(stamp_vault_map(20, 30, 1, 5, "9#8#,"));
+        for (int k = 0; k < 3; k++) items[k] += grid_item[20][28 + 2 * k] != 0;
+        ASSERT_EQ(object_generation_depth, player.depth);
+    }
+    EXPECT_EQ(items[0], trials);  // good items
+    EXPECT_EQ(items[1], trials);  // good and great
+    EXPECT_NEAR(items[2] / double(trials), 0.5, 0.15);
+    free_monster_list();
+    free_item_list();
 }
 
 TEST_F(VaultStamp, ZoneMapsLayOnlyWallsDoorsAndFloor)
