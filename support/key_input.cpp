@@ -22,6 +22,7 @@ char pending_keymap_text[PENDING_KEYMAP_SIZE];
 const char* pending_keymap_next;
 bool macro_running;
 bool trigger_mode;
+bool saved_since_key;
 
 namespace {
 
@@ -207,6 +208,7 @@ int read_key()
                 activate_terminal(main_terminal);
             }
             refreshed = true;
+            saved_since_key = false;
         }
         if (key_reader_modes.raw_key_mode) {
             if (!key_reader_modes.no_wait_mode) {

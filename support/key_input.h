@@ -32,6 +32,10 @@ extern bool macro_running;
 // A special-key sequence without a macro is being swallowed.
 extern bool trigger_mode;
 
+// Set by a successful save, cleared when read_key first finds the queue
+// empty: nothing has happened since the game was saved.
+extern bool saved_since_key;
+
 void request_input_flush();
 
 // One key through macro expansion; 0 when a macro was expanded (read again)
