@@ -3,9 +3,12 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/terrain_flags.h"
 #include "objects/equipment_slots.h"
 #include "objects/item_lists.h"
 #include "objects/item_names.h"
+#include "objects/terrain_items.h"
+#include "player/player_step.h"
 #include "player/pending_changes.h"
 #include "support/command_repeat.h"
 #include "support/format.h"
@@ -111,6 +114,18 @@ void shrink_range(int first, int last, int* out_first, int* out_last)
     *out_last = last;
 }
 
+// The object the player's terrain offers, made (and laid in the pile) when
+// the mode asks for it; it must pass the filter.
+bool terrain_object_selectable(int mode)
+{
+    const int terrain = grid_terrain[player.grid_y][player.grid_x];
+    const bool wanted = ((mode & GET_FEAT_OBJECT) && terrain_has(terrain, TF_GET_FEAT)) ||
+                        ((mode & USE_FEAT_OBJECT) && terrain_has(terrain, TF_USE_FEAT));
+    if (!wanted) return false;
+    item offered{};
+    return make_terrain_item(offered, player.grid_y, player.grid_x) && item_passes_tester(offered);
+}
+
 void work_out_ranges(selection& s)
 {
     if (s.mode & USE_INVEN) shrink_range(0, PACK_SLOT_COUNT - 1, &s.pack_first, &s.pack_last);
@@ -122,8 +137,7 @@ void work_out_ranges(selection& s)
         s.floor_count = collect_floor_items(s.floor, FLOOR_CHOICES, player.grid_y, player.grid_x,
                                             FLOOR_FILTERED | FLOOR_NOTICED);
     }
-    // The object a terrain offers joins once terrain items can be made.
-    s.terrain = false;
+    s.terrain = terrain_object_selectable(s.mode);
 }
 
 bool in_shown_range(const selection& s, int slot)
@@ -223,6 +237,12 @@ void write_prompt(const selection& s, const char* prompt)
         if (!pack && s.pack_ok()) append(text, sizeof text, " '/'持ち物,");
         if (s.floor_ok()) append(text, sizeof text, " '-'床上,");
     }
+    if (s.terrain) {
+        char part[64];
+        format_text(part, sizeof part, " '.'%s,",
+                    terrain_mimic_name(grid_terrain[player.grid_y][player.grid_x]));
+        append(text, sizeof text, part);
+    }
     append(text, sizeof text, " ESC");
     char line[320];
     format_text(line, sizeof line, "(%s) %s", text, prompt ? prompt : "");
@@ -301,6 +321,15 @@ key_result handle_floor_key(selection& s, int* chosen)
     return key_result::go_on;
 }
 
+key_result handle_terrain_key(const selection& s, int* chosen)
+{
+    if (!s.terrain) return error("地形を選択できません！");
+    const int index = pick_terrain_item_at(player.grid_y, player.grid_x);
+    if (index < 0) return error("アイテムが多すぎる！");
+    *chosen = -index;
+    return key_result::chosen;
+}
+
 key_result handle_switch_key(selection& s)
 {
     int next = 0;
@@ -366,8 +395,7 @@ key_result handle_key(selection& s, int key, int* chosen)
     case '-':
         return handle_floor_key(s, chosen);
     case '.':
-        // A terrain object is never selectable until terrain items exist.
-        return error("地形を選択できません！");
+        return handle_terrain_key(s, chosen);
     case '/':
         return handle_switch_key(s);
     default:

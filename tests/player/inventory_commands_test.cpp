@@ -354,4 +354,29 @@ TEST_F(InventoryCommandTest, ListsStoreTheNextCommandKey)
     EXPECT_EQ(player.item_list_kind, 1);
 }
 
+TEST_F(InventoryCommandTest, ATerrainOffersItsObjectAndChangesWhenTheLastIsTaken)
+{
+    // A fountain-like floor that offers a potion and turns to plain floor.
+    constexpr int OFFERING = 300;
+    terrain_def& offering = world.terrain.terrains[OFFERING];
+    offering = world.terrain.terrains[fixture::FLOOR];
+    offering.flags3 |= terrain_flag_bit(TF_GET_FEAT);
+    offering.mimic = OFFERING;
+    offering.item_kind = static_cast<std::uint16_t>(potion);
+    offering.changes[0].action = TF_GET_FEAT;
+    offering.changes[0].result = fixture::FLOOR;
+    fixture::put_terrain(player.grid_y, player.grid_x, OFFERING);
+
+    prompt_wait_watch watch(world.screen, 0);
+    run(destroy_item_command, 'k', ".");
+    EXPECT_EQ(watch.waits[0].row_text, "(持ち物: '.'floor, ESC) どのアイテムを壊しますか?");
+    EXPECT_EQ(world.last_message(), "回復の薬を壊した。");
+    EXPECT_EQ(grid_terrain[player.grid_y][player.grid_x], fixture::FLOOR);
+    EXPECT_EQ(grid_item[player.grid_y][player.grid_x], 0);
+
+    // Plain floor offers nothing.
+    run(destroy_item_command, 'k', "");
+    EXPECT_EQ(world.last_message(), "壊せるアイテムを持っていない。");
+}
+
 }  // namespace
