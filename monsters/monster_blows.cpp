@@ -5,6 +5,7 @@
 
 #include "data/monster_defs.h"
 #include "effects/effect_types.h"
+#include "effects/projection_player.h"
 #include "game/player_record.h"
 #include "level/disturbance.h"
 #include "level/level_grids.h"
@@ -257,9 +258,8 @@ bool strike_player_with_blows(int index)
             if (static_cast<int>(random_below(100)) < d)
                 learn_item_by_usage(INVEN_BODY + static_cast<int>(random_below(6)));
 
-            // The effect itself reaches the player through the projection
-            // handler for the player; an effect of 0 is plain contact.
-            noticed = blow.effect == 0;
+            noticed = blow.effect == 0 ||
+                      apply_projection_to_player(index, 0, player.grid_y, player.grid_x, d, blow.effect);
 
             bool cut = traits.cuts, stun = traits.stuns;
             if (cut && stun) {

@@ -14,6 +14,7 @@
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
 #include "level/terrain_placement.h"
+#include "monsters/monster_blows.h"
 #include "monsters/monster_damage.h"
 #include "monsters/monster_goals.h"
 #include "monsters/monster_names.h"
@@ -265,8 +266,7 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
     }
 
     if (grid_monster[y][x] == -1) {
-        // Its blows (strike_player_with_blows) join once their effects can
-        // hurt: until then a stunned player is knocked out for good.
+        if (!(race.flags1 & RF1_NEVER_BLOW)) strike_player_with_blows(index);
         return;
     }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/world_defs.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
@@ -18,6 +19,7 @@
 #include "level/level_generator.h"
 #include "level/level_grids.h"
 #include "level/level_summary.h"
+#include "monsters/race_flags.h"
 #include "objects/list_invariants.h"
 #include "screens/option_table.h"
 #include "support/message_log.h"
@@ -55,6 +57,10 @@ protected:
     {
         load_generation_data();
         init_message_log();
+        // These soaks walk the game's flow; monsters that strike would end
+        // it in death (the fighting soak fights).
+        for (int race = 0; race < limits_record->race_count; ++race)
+            monster_defs[race].flags1 |= RF1_NEVER_BLOW;
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "effects/effect_types.h"
 #include "level/level_rooms.h"
+#include "monsters/monster_steps.h"
 #include "monsters/monster_world.h"
 #include "support/message_log.h"
 
@@ -262,6 +263,34 @@ TEST_F(MonsterBlows, SkippedMethodsLoreAndNeverBlow)
 
     w.races[ORC_WOMAN].flags1 |= RF1_NEVER_BLOW;
     EXPECT_FALSE(strike_player_with_blows(index));
+}
+
+TEST_F(MonsterBlows, AMonsterSteppingOntoThePlayerStrikes)
+{
+    blows(ORC_WOMAN, {{BLOW_HIT, 0, 1, 1}});
+    const int index = orc();
+    const int before = count_logged_messages();
+    perform_monster_move(index, player.grid_y, player.grid_x, false);
+    EXPECT_EQ(messages_since(before), std::vector<std::string>{"オークに攻撃された。"});
+    EXPECT_EQ(grid_monster[10][11], index);
+}
+
+TEST_F(MonsterBlows, AHurtingBlowTakesHitPoints)
+{
+    player.armour_bonus = -1000;
+    blows(ORC_WOMAN, {{BLOW_BITE, EFFECT_HURT, 4, 1}});
+    const int index = orc();
+    int hits = 0;
+    for (int i = 0; i < 20; i++) {
+        const int before_hp = player.hit_points;
+        const int before = count_logged_messages();
+        strike_player_with_blows(index);
+        if (messages_since(before).front() == "オークが攻撃をはずした。") continue;
+        hits++;
+        EXPECT_LT(player.hit_points, before_hp);
+    }
+    EXPECT_GT(hits, 15);
+    EXPECT_GT(lore_of(ORC_WOMAN)->blow_counts[0], 15);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "objects/floor_piles.h"
 #include "objects/item_record.h"
 #include "objects/list_invariants.h"
+#include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/message_log.h"
 #include "support/random.h"
@@ -96,6 +97,8 @@ protected:
             SCOPED_TRACE("seed " + std::to_string(level_seed) + ", list of " +
                          std::to_string(list_size));
             build_soak_player(3 + static_cast<int>(level_seed % 4) * 6);
+            // The player only watches here: blows must not end the soak.
+            player.invulnerable_timer = TIMED_COUNTER_MAX;
             clear_item_list();
             allocate_monster_list(list_size);
             seed_random(level_seed);
