@@ -6,6 +6,7 @@
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
 #include "data/world_defs.h"
+#include "effects/projection_monster.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "level/terrain_changes.h"
@@ -19,6 +20,7 @@
 #include "objects/object_flags.h"
 #include "objects/pack.h"
 #include "player/hit_tests.h"
+#include "player/missiles.h"
 #include "support/option_words.h"
 #include "support/random.h"
 
@@ -76,8 +78,7 @@ void drop_one_piece(int index, int y, int x)
     piece.next_in_pile = 0;
     change_floor_count(index, -1);
     remove_empty_floor_item(index);
-    // Breakage waits for the missile rules' chance by tval.
-    scatter_item_near(piece, 0, y, x);
+    scatter_item_near(piece, get_breakage_percent(piece), y, x);
 }
 
 int launcher_multiplier(const item& launcher)
@@ -281,8 +282,10 @@ void spring_trap_on_monster(int index, int y, int x)
         return;
     }
 
-    // The trap's own spell and blow wait for monster spells and the
-    // projection handler for monsters.
+    // A terrain spell waits for monster spells.
+    const terrain_def& def = terrain_defs[trap];
+    if (def.spell == 0 && def.trap_method != 0)
+        apply_projection_to_monster(0, 0, y, x, roll_dice(def.trap_dice, def.trap_sides), def.trap_effect);
     if (grid_has(y, x, TF_HIT_TRAP))
         apply_grid_action(y, x, TF_HIT_TRAP);
     else if (grid_has(y, x, TF_SECRET))

@@ -169,9 +169,12 @@ void check_character(std::vector<std::string>& faults)
 std::string status_cells(const recording_terminal& screen)
 {
     std::string cells;
+    // A blank's colour cannot be seen: fields whose text is shorter than
+    // their blank leave the blank's colour behind them.
     auto take = [&](int column, int row) {
-        cells += screen.grid_text_at(column, row, 1);
-        cells += static_cast<char>('a' + screen.grid_attribute_at(column, row));
+        const std::string text = screen.grid_text_at(column, row, 1);
+        cells += text;
+        cells += text == " " ? 'a' : static_cast<char>('a' + screen.grid_attribute_at(column, row));
     };
     const int rows = screen.height();
     if (player_options.options[OPT_show_sidebar]) {
@@ -259,13 +262,27 @@ protected:
             std::vector<std::string> faults;
             check_lists(faults);
             const std::int32_t end = game_turn + turns;
-            while (!player.leaving && game_turn < end) {
+            while ((!player.leaving || player.is_dead) && game_turn < end) {
                 if (game_turn % 40 == 0 && monster_count < 12) call_monsters(races, 6, draw);
-                if (player.hit_points < player.max_hit_points / 2 || player.is_dead) {
+                // Monsters strike back: a killed character rises and the
+                // fight goes on.
+                if (player.is_dead) {
                     player.is_dead = 0;
+                    player.leaving = 0;
+                    player.death_cause[0] = '\0';
+                }
+                if (player.hit_points < player.max_hit_points * 3 / 4) {
                     player.hit_points = player.max_hit_points;
                     player.pending_redraw |= REDRAW_HIT_POINTS;
                 }
+                // Nothing runs the timed states down yet (no world tick):
+                // lift those that would keep the player from fighting.
+                if (player.fear_timer) set_afraid_timer(0);
+                if (player.paralysis_timer) set_paralysed_timer(0);
+                if (player.stun_level) set_stun_level(0);
+                if (player.cut_level) set_cut_level(0);
+                if (player.confusion_timer) set_confused_timer(0);
+                if (player.blind_timer) set_blind_timer(0);
                 if (!play_checked_game_turn(faults)) break;
                 check_character(faults);
                 check_status_redraws(screen, faults);

@@ -91,14 +91,14 @@ TEST_F(MonsterTraps, ALauncherTrapShootsThenIsUsedUp)
     spring_trap_on_monster(index, TRAP_Y, TRAP_X);
     EXPECT_EQ(count_on_trap(pebble), 0);
     EXPECT_LT(monster_list[index].hp, 1000);
-    // Each shot landed near the trap, none on it.
+    // Each shot landed near the trap, none on it, unless it broke.
     int landed = 0;
     for (const item* object : loot_world::floor_items()) {
         if (object->kind != pebble) continue;
         landed += object->number;
         EXPECT_LE(grid_distance(TRAP_Y, TRAP_X, object->y, object->x), 3);
     }
-    EXPECT_EQ(landed, 3);
+    EXPECT_LE(landed, 3);
     EXPECT_EQ(grid_terrain[TRAP_Y][TRAP_X], LOADED_TRAP);
 
     // No ammunition left: the trap is used up.
@@ -178,6 +178,22 @@ TEST_F(MonsterTraps, AUsedWandSplitsFromItsStack)
     spring_trap_on_monster(index, TRAP_Y, TRAP_X);
     EXPECT_EQ(entries_on_trap(), 2);
     EXPECT_EQ(count_on_trap(wand), 3);
+}
+
+TEST_F(MonsterTraps, AnEmptyTrapStrikesWithItsOwnBlow)
+{
+    // The dart trap's blow hurts 1d4; afterwards the trap is spent (action
+    // HIT_TRAP turns it to floor here).
+    terrain_def& dart = w.terrains[DART_TRAP];
+    for (terrain_change& change : dart.changes) change.action = terrain_free_change;
+    dart.changes[0] = {TF_HIT_TRAP, 0, FLOOR};
+    dart.default_change = DART_TRAP;
+    grid_terrain[TRAP_Y][TRAP_X] = DART_TRAP;
+    const int index = world::place(TRAP_Y, TRAP_X - 1, PLAIN, 100);
+    perform_monster_move(index, TRAP_Y, TRAP_X, false);
+    EXPECT_GE(monster_list[index].hp, 96);
+    EXPECT_LE(monster_list[index].hp, 99);
+    EXPECT_EQ(grid_terrain[TRAP_Y][TRAP_X], FLOOR);
 }
 
 TEST_F(MonsterTraps, AnUndiscoveredTrapOrAPlaceholderNeverHangs)
