@@ -59,9 +59,17 @@ protected:
         init_message_log();
         // These soaks walk the game's flow; monsters that strike would end
         // it in death (the fighting soak fights).
-        for (int race = 0; race < limits_record->race_count; ++race)
+        for (int race = 0; race < limits_record->race_count; ++race) {
+            if (!(monster_defs[race].flags1 & RF1_NEVER_BLOW)) harmless.push_back(race);
             monster_defs[race].flags1 |= RF1_NEVER_BLOW;
+        }
     }
+    // The loaded data outlives the test.
+    void TearDown() override
+    {
+        for (int race : harmless) monster_defs[race].flags1 &= ~RF1_NEVER_BLOW;
+    }
+    std::vector<int> harmless;
 };
 
 // Checks the lists while the game waits for keys, and keeps the record of
