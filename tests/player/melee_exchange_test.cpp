@@ -85,6 +85,9 @@ TEST(MeleeExchange, AKnownSwordAgainstAnOrcThatHitsAndBites)
         SCOPED_TRACE("round " + std::to_string(round));
         take_log();
         ready_the_fighter();
+        // The orc's blows hurt: the fighter is healed each round so that the
+        // exchange runs to the kill.
+        player.hit_points = player.max_hit_points;
         step_player(6, false);
         // The player's blows: each a hit (a critical text may follow) with
         // the wizard's damage and hit points left, or a miss.
