@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "data/lib_paths.h"
 #include "game/player_record.h"
+#include "game/savefile.h"
 #include "support/format.h"
 #include "support/japanese.h"
+#include "support/paths.h"
 #include "support/prompts.h"
 
 namespace {
@@ -18,7 +21,7 @@ bool is_letter_or_digit(unsigned char c)
 
 }  // namespace
 
-void derive_base_name()
+void derive_base_name(bool make_path)
 {
     const char* name = player_options.full_name;
     std::size_t length = strnlen(name, PLAYER_NAME_SIZE);
@@ -41,6 +44,7 @@ void derive_base_name()
     base[out] = '\0';
     if (out == 0) std::strcpy(base, "PLAYER");
     std::memcpy(player_options.base_name, base, sizeof base);
+    if (make_path) join_path(savefile_path, sizeof savefile_path, save_dir.c_str(), base);
 }
 
 void prompt_character_name()

@@ -5,7 +5,9 @@
 // Checks the full name (15 bytes at most, no control codes: otherwise the
 // program ends) and makes the base name: Shift-JIS pairs, letters and
 // digits kept, every other byte "_", cut after 8 bytes, "PLAYER" when empty.
-void derive_base_name();
+// With make_path, `savefile_path` becomes the save directory joined with the
+// base name.
+void derive_base_name(bool make_path = false);
 
 // Asks for a new full name on the top line; an accepted name is stored and
 // its base name derived.

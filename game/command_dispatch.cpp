@@ -92,6 +92,9 @@ void dispatch_command()
     case 0x12:
         redraw_everything();
         break;
+    case 0x13:
+        save_game_command();
+        break;
     case 0x17:
         toggle_wizard_mode();
         break;

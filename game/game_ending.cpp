@@ -10,6 +10,8 @@
 #include "game/high_scores.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "game/save_and_quit.h"
+#include "game/savefile.h"
 #include "game/sex_table.h"
 #include "objects/item_lists.h"
 #include "objects/item_names.h"
@@ -282,6 +284,10 @@ void examine_items_at_death()
 void run_death_menu()
 {
     if (player.total_winner) retire_winner();
+    if (!write_savefile_safely()) {
+        show_message("セーブ失敗！");
+        flush_message_line();
+    }
     death_time = std::time(nullptr);
     show_tombstone();
     identify_all_at_death();
@@ -302,6 +308,7 @@ void finish_game()
     if (player.is_dead) {
         run_death_menu();
     } else {
+        save_game_command();
         put_text_at("リターンキーか ESC キーを押して下さい。", 0, 40);
         if (read_key() != ESCAPE_KEY) show_predicted_rank();
     }

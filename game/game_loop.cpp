@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "game/savefile.h"
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
 #include "level/dynamic_grids.h"
@@ -464,7 +465,7 @@ void run_game(bool new_game)
         create_character();
         game_turn = 1;
     }
-    derive_base_name();
+    derive_base_name(savefile_path[0] == '\0');
 
     put_line_at("お待ち下さい...", 0, 0);
     refresh_terminal();

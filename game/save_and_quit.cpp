@@ -3,10 +3,32 @@
 #include <cstring>
 
 #include "game/player_record.h"
+#include "game/savefile.h"
+#include "level/disturbance.h"
+#include "player/pending_changes.h"
+#include "support/message_line.h"
+#include "support/terminal.h"
 #include "support/key_input.h"
 #include "support/prompts.h"
 #include "support/screen_text.h"
 #include "support/strings.h"
+
+bool save_game_command()
+{
+    interrupt_player(false);
+    flush_message_line();
+    handle_pending_changes();
+    put_line_at("ゲームをセーブしています...", 0, 0);
+    refresh_terminal();
+
+    copy_text_bounded(player.death_cause, "(セーブ)", sizeof player.death_cause);
+    bool saved = write_savefile_safely();
+    put_line_at(saved ? "ゲームをセーブしています... 終了" : "ゲームをセーブしています... 失敗！", 0,
+                0);
+    refresh_terminal();
+    copy_text_bounded(player.death_cause, "(元気に生きている)", sizeof player.death_cause);
+    return saved;
+}
 
 void quit_or_retire()
 {

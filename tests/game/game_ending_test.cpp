@@ -16,6 +16,7 @@
 #include "data/lib_paths.h"
 #include "game/high_scores.h"
 #include "game/player_record.h"
+#include "game/savefile.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
 #include "support/strings.h"
@@ -51,6 +52,8 @@ protected:
         dir = pattern;
         fs::create_directories(dir / "file");
         fs::create_directories(dir / "apex");
+        fs::create_directories(dir / "save");
+        copy_text_bounded(savefile_path, (dir / "save" / "Aria").c_str(), sizeof savefile_path);
         file_dir = (dir / "file").string();
         apex_dir = (dir / "apex").string();
         reset_player();
@@ -65,6 +68,7 @@ protected:
         if (score_file >= 0) close(score_file);
         score_file = -1;
         fs::remove_all(dir);
+        savefile_path[0] = '\0';
         file_dir.clear();
         apex_dir.clear();
         reset_player();
@@ -162,10 +166,23 @@ TEST_F(GameEndingTest, TheDeathMenuRecordsTheScoreAndAsksBeforeLeaving)
     EXPECT_EQ(score_file, -1);
     EXPECT_EQ(fs::file_size(dir / "apex" / "scores.raw"), 128u);
     EXPECT_EQ(new_score_rank, 0);
+    EXPECT_TRUE(fs::exists(dir / "save" / "Aria"));
     EXPECT_NE(screen.grid_screens_at_keys.at(1).find("オークに殺された (町)"), std::string::npos);
     EXPECT_NE(screen.grid_screens_at_keys.at(4).find("['i'情報, 'm'メッセージ, 'f'ファイル, "
                                                      "'v'スコア, 'x' アイテム, or ESC]"),
               std::string::npos);
+}
+
+TEST_F(GameEndingTest, AFailedLastSaveIsToldBeforeTheTombstone)
+{
+    std::ofstream(dir / "apex" / "scores.raw");
+    fs::remove_all(dir / "save");
+    player.is_dead = 1;
+    copy_text_bounded(player.death_cause, "オーク", sizeof player.death_cause);
+    screen.script_keys(" v \x1by");
+    finish_game();
+    EXPECT_NE(screen.grid_screens_at_keys.at(0).find("セーブ失敗！"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "save"));
 }
 
 TEST_F(GameEndingTest, AQuitterIsNotRecordedAndAWinnerWhoQuitsRetires)
@@ -197,6 +214,10 @@ TEST_F(GameEndingTest, ALivingCharacterIsShownWhereItWouldRank)
     finish_game();
     EXPECT_EQ(screen.grid_screens_at_keys.at(0).substr(40, 39),
               "リターンキーか ESC キーを押して下さい。");
+    // Saved first, and still alive in the savefile.
+    EXPECT_EQ(screen.grid_screens_at_keys.at(0).rfind("ゲームをセーブしています... 終了", 0), 0u);
+    EXPECT_TRUE(fs::exists(dir / "save" / "Aria"));
+    EXPECT_STREQ(player.death_cause, "(元気に生きている)");
     EXPECT_NE(screen.grid_screens_at_keys.at(1).find("まだ生きている (町)"), std::string::npos);
 }
 

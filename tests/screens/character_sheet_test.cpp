@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "data/lib_paths.h"
 #include "data/object_flag_bits.h"
 #include "data/player_defs.h"
 #include "game/character_names.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "game/savefile.h"
 #include "objects/item_record.h"
 #include "objects/item_world.h"
 #include "objects/object_knowledge.h"
@@ -397,6 +399,24 @@ TEST(CharacterNames, TheBaseNameIsFileSafe)
         derive_base_name();
         EXPECT_STREQ(player_options.base_name, c.base) << c.full;
     }
+}
+
+TEST(CharacterNamesTest, ThePathFlagNamesTheSavefileInTheSaveDirectory)
+{
+    std::string kept_save_dir = save_dir;
+    save_dir = "/games/save";
+    savefile_path[0] = '\0';
+    std::strcpy(player_options.full_name, "Ann Marie");
+    derive_base_name();
+    EXPECT_STREQ(savefile_path, "");
+    derive_base_name(true);
+    EXPECT_STREQ(savefile_path, "/games/save/Ann_Mari");
+    // A new name keeps the savefile where it is.
+    std::strcpy(player_options.full_name, "Bob");
+    derive_base_name();
+    EXPECT_STREQ(savefile_path, "/games/save/Ann_Mari");
+    savefile_path[0] = '\0';
+    save_dir = kept_save_dir;
 }
 
 void quit_with_text(const char* text)
