@@ -225,6 +225,7 @@ bool strike_player_with_blows(int index)
     if (race == nullptr || (race->flags1 & RF1_NEVER_BLOW)) return false;
     const int race_index = creature.race;
     const int level = std::max<int>(race->level, 1);
+    const bool was_dead = player.is_dead;
 
     for (int slot = 0; slot < monster_blow_slots; slot++) {
         const monster_blow& blow = race->blows[slot];
@@ -291,7 +292,7 @@ bool strike_player_with_blows(int index)
         }
     }
 
-    if (player.is_dead) {
+    if (player.is_dead && !was_dead) {
         if (race_lore* lore = lore_of(race_index)) {
             if (lore->deaths < LORE_COUNT_MAX) lore->deaths++;
         }

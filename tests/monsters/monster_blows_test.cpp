@@ -265,6 +265,22 @@ TEST_F(MonsterBlows, SkippedMethodsLoreAndNeverBlow)
     EXPECT_FALSE(strike_player_with_blows(index));
 }
 
+TEST_F(MonsterBlows, ADeathEndsTheBlowsAndIsRemembered)
+{
+    player.armour_bonus = -1000;
+    player.hit_points = 1;
+    blows(ORC_WOMAN, {{BLOW_HIT, EFFECT_HURT, 10, 1}, {BLOW_HIT, EFFECT_HURT, 10, 1}});
+    const int index = orc();
+    for (int i = 0; i < 20 && !player.is_dead; i++) strike_player_with_blows(index);
+    ASSERT_TRUE(player.is_dead);
+    EXPECT_EQ(lore_of(ORC_WOMAN)->deaths, 1);
+    // The dead are struck no more.
+    const int counted = lore_of(ORC_WOMAN)->blow_counts[0] + lore_of(ORC_WOMAN)->blow_counts[1];
+    strike_player_with_blows(index);
+    EXPECT_EQ(lore_of(ORC_WOMAN)->blow_counts[0] + lore_of(ORC_WOMAN)->blow_counts[1], counted);
+    EXPECT_EQ(lore_of(ORC_WOMAN)->deaths, 1);
+}
+
 TEST_F(MonsterBlows, AMonsterSteppingOntoThePlayerStrikes)
 {
     blows(ORC_WOMAN, {{BLOW_HIT, 0, 1, 1}});
