@@ -1,7 +1,8 @@
 // Any bytes as an item and the texts it is named with: the kind's name
 // template, its flavor, artifact, ego, race and rune names, and its
-// inscription.  Every mode of the name and the inscription tests must stay
-// inside the buffer they are given and end on a whole character.
+// inscription.  Every mode of the name must stay inside the buffer it is
+// given and end on a whole character; the inscription tests ("%all", "=s",
+// the "@" tags) read nothing outside the text.
 //
 // Input: 20 bytes of item fields, then the texts separated by NUL bytes.
 
@@ -16,8 +17,10 @@
 #include "data/spell_defs.h"
 #include "data/world_defs.h"
 #include "fuzz_data_files.h"
+#include "game/player_record.h"
 #include "objects/flavors.h"
 #include "objects/item_names.h"
+#include "objects/item_selection.h"
 #include "objects/object_value.h"
 #include "support/interned_strings.h"
 #include "support/japanese.h"
@@ -192,8 +195,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expand_inscription(expanded.data(), buffer_size, object);
         if (!whole_characters(expanded.data(), buffer_size)) std::abort();
     }
-    // "=s" is looked for on character boundaries only; whatever the text, the
-    // test reads nothing past its end.
+    // "=s" and the "@" tags are looked for on character boundaries only;
+    // whatever the text, the tests read nothing past its end.
     (void)inscription_forces_stack(object);
+    carried_items[0] = object;
+    carried_items[INVEN_WIELD] = object;
+    player.command_key = data[1];
+    for (int key : {int{'0'}, int{'1'}, int{'9'}, int{'w'}, int{data[2]}}) {
+        int slot = -1;
+        if (find_tagged_item(&slot, key) && slot != 0 && slot != INVEN_WIELD) std::abort();
+    }
+    std::memset(carried_items, 0, sizeof carried_items);
     return 0;
 }
