@@ -500,7 +500,7 @@ void examine_item()
     }
     const item_name_text name = name_of(object);
     show_message_format("%sを調べている...", name.text);
-    show_message("");
+    show_message(nullptr);
     // The description screen joins here once object descriptions exist.
 }
 

@@ -2,6 +2,9 @@
 
 #include "game/player_record.h"
 #include "objects/floor_piles.h"
+#include "objects/item_selection.h"
+#include "support/command_repeat.h"
+#include "support/message_line.h"
 #include "support/interned_strings.h"
 #include "support/message_log.h"
 
@@ -13,11 +16,23 @@ inventory_world::inventory_world()
     fixture::load_map({"XXXXX", "X...X", "X.@.X", "X...X", "XXXXX"});
     player_options.options[OPT_auto_more] = 1;
     player_options.options[OPT_allow_quantity] = 1;
+    reset_selection_state();
 }
 
 inventory_world::~inventory_world()
 {
+    reset_selection_state();
     names.tear_down();
+}
+
+void inventory_world::reset_selection_state()
+{
+    item_filter_all = 0;
+    item_filter_tval = 0;
+    item_filter_hook = nullptr;
+    repeat_buffer = {};
+    screen_save_nesting = 0;
+    screen_busy_count = 0;
 }
 
 int inventory_world::add_kind(int tval, int sval, const char* name, int weight)

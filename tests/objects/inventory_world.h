@@ -10,7 +10,8 @@
 // The world of the item selector and the inventory commands: the terrain
 // fixture's 3 x 3 room with the player in the middle (floor that takes
 // drops), the name world's named kinds, interned inscriptions and an
-// 80 x 24 recording terminal with every option off but "auto_more".
+// 80 x 24 recording terminal with every option off but "auto_more" and
+// "allow_quantity"; the item filter and the repeat buffer start empty.
 struct inventory_world {
     fixture::world terrain;  // before the items, which publish their own limits
     name_world names;
@@ -27,6 +28,9 @@ struct inventory_world {
     // A noticed item of the kind on the player's grid; returns its index.
     int put_on_floor(int kind, int number = 1);
     void inscribe(item& object, const char* text);
+
+    // The selector's filter, the repeat buffer and the screen saves.
+    static void reset_selection_state();
 
     std::string messages() const { return item_world::messages(); }
     std::string last_message() const;
