@@ -211,6 +211,15 @@ int total_kills()
     return kills;
 }
 
+// Blows the player saw the monsters strike at him.
+int total_blows_seen()
+{
+    int blows = 0;
+    for (int r = 1; r < lore_table_size; r++)
+        for (int count : lore_table[r].blow_counts) blows += count;
+    return blows;
+}
+
 class FightingSoak : public ::testing::Test {
 protected:
     void SetUp() override
@@ -294,6 +303,7 @@ protected:
         }
         // The fight happened.
         EXPECT_GT(total_kills(), 10);
+        EXPECT_GT(total_blows_seen(), 100);
         EXPECT_GT(highest_level, 5);
     }
 };
