@@ -9,6 +9,7 @@
 #include "data/lib_paths.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
+#include "game/save_and_quit.h"
 #include "support/format.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
@@ -278,9 +279,10 @@ void exit_game()
             warn("キー入力待ちのときにセーブすることは出来ません。");
             return;
         }
-        // The game is saved here before the end; should that fail, the
-        // player stays in the game and is told so.
+        // Should the save fail, the player stays in the game (the top line
+        // says so) rather than lose what was played since the last save.
         message_line_busy = 0;
+        if (!save_game_command()) return;
     }
     quit_program(nullptr);
 }
@@ -414,8 +416,8 @@ void handle_menu_command(int identifier)
         return;
     case menu_file_save:
         if (game_started && game_character_ready() && game_waits_for_command()) {
-            // The save command of the game (save_game_command) follows here.
             message_line_busy = 0;
+            save_game_command();
         } else {
             warn("今、セーブすることは出来ません。");
         }

@@ -1,6 +1,7 @@
 #include "win/window_procs.h"
 
 #include "game/player_record.h"
+#include "game/save_and_quit.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
 #include "support/message_line.h"
@@ -84,9 +85,10 @@ void close_main_window()
             write_log_line("キー入力待ちのときに終了することは出来ません。");
             return;
         }
-        // Saved here before the end; a failed save keeps the player in the
-        // game and says so.
+        // A failed save keeps the player in the game and says so on the top
+        // line.
         message_line_busy = 0;
+        if (!save_game_command()) return;
     }
     quit_program(nullptr);
 }

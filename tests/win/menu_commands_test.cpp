@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "data/lib_paths.h"
+#include "game/game_state.h"
 #include "game/player_record.h"
+#include "game/savefile.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
 #include "support/runtime.h"
+#include "support/strings.h"
 #include "support/terminal.h"
 #include "win/front_end.h"
 #include "win/front_end_harness.h"
@@ -314,4 +317,50 @@ TEST_F(MenuCommands, ExitEndsTheProgramWithTheSettingsWritten)
     std::string ini = fs::path(program).replace_extension(".INI").string();
     EXPECT_EXIT(choose(menu_file_exit), testing::ExitedWithCode(0), "");
     EXPECT_TRUE(fs::exists(ini));
+}
+
+TEST_F(MenuCommands, SaveAndExitWriteTheSavefileWhileTheGameWaitsForACommand)
+{
+    fs::path save = fs::path(program).parent_path() / "lib/save/Tester";
+    copy_text_bounded(savefile_path, save.c_str(), sizeof savefile_path);
+    game_started = true;
+    character_ready = 1;
+    key_reader_modes.command_mode = true;
+    handle_menu_command(menu_file_save);
+    EXPECT_TRUE(fs::exists(save));
+    EXPECT_THAT(new_boxes(), testing::IsEmpty());
+
+    fs::remove(save);
+    key_reader_modes.command_mode = true;
+    EXPECT_EXIT(choose(menu_file_exit), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::exists(save));
+
+    // The close box saves the same way before the end.
+    fs::remove(save);
+    EXPECT_EXIT(
+        {
+            gtk_window_close(GTK_WINDOW(term_windows[0].window_handle));
+            pump_for(5000);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::exists(save));
+    game_started = false;
+    character_ready = 0;
+    savefile_path[0] = '\0';
+}
+
+TEST_F(MenuCommands, ExitKeepsThePlayerInTheGameWhenTheSaveFails)
+{
+    fs::path save = fs::path(program).parent_path() / "lib/save/missing/Tester";
+    copy_text_bounded(savefile_path, save.c_str(), sizeof savefile_path);
+    game_started = true;
+    character_ready = 1;
+    key_reader_modes.command_mode = true;
+    handle_menu_command(menu_file_exit);  // returns: the program goes on
+    EXPECT_FALSE(fs::exists(save));
+    EXPECT_THAT(new_boxes(), testing::IsEmpty());
+    game_started = false;
+    character_ready = 0;
+    savefile_path[0] = '\0';
 }
