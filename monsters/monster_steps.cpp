@@ -6,6 +6,7 @@
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
 #include "data/world_defs.h"
+#include "effects/projection_monster.h"
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
@@ -378,8 +379,14 @@ void carry_out_move(int index, int y, int x, bool bash, const monster_def& race,
             remove_monster(occupant);
             lore.flags2 |= RF2_KILL_BODY;
         } else if (creature.confusion > 0) {
-            // Its blows against the other monster wait for projections on
-            // monsters.
+            if (creature.fear == 0) {
+                for (const monster_blow& blow : race.blows) {
+                    if (blow.method == 0) break;
+                    apply_projection_to_monster(index, 0, y, x, roll_dice(blow.dice, blow.sides),
+                                                blow.effect);
+                    if (is_gone(index) || grid_monster[y][x] <= 0) break;
+                }
+            }
             return;
         } else if (can_monster_enter(other.race, creature.y, creature.x, true) ||
                    shove_monster_aside(creature, other)) {

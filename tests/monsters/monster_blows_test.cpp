@@ -281,6 +281,24 @@ TEST_F(MonsterBlows, ADeathEndsTheBlowsAndIsRemembered)
     EXPECT_EQ(lore_of(ORC_WOMAN)->deaths, 1);
 }
 
+TEST_F(MonsterBlows, AConfusedMonsterStrikesTheOneInItsWay)
+{
+    blows(ORC_WOMAN, {{BLOW_HIT, EFFECT_HURT, 5, 1}, {BLOW_BITE, EFFECT_HURT, 3, 1}});
+    const int attacker = world::place(5, 5, ORC_WOMAN, 50);
+    const int victim = world::place(5, 6, PLAIN, 50);
+    monster_list[attacker].confusion = 5;
+    perform_monster_move(attacker, 5, 6, false);
+    EXPECT_EQ(grid_monster[5][5], attacker);
+    EXPECT_EQ(grid_monster[5][6], victim);
+    EXPECT_LT(monster_list[victim].hp, 50);
+
+    // An afraid one only stays.
+    const int hp = monster_list[victim].hp;
+    monster_list[attacker].fear = 10;
+    perform_monster_move(attacker, 5, 6, false);
+    EXPECT_EQ(monster_list[victim].hp, hp);
+}
+
 TEST_F(MonsterBlows, AMonsterSteppingOntoThePlayerStrikes)
 {
     blows(ORC_WOMAN, {{BLOW_HIT, 0, 1, 1}});
