@@ -379,4 +379,30 @@ TEST_F(InventoryCommandTest, ATerrainOffersItsObjectAndChangesWhenTheLastIsTaken
     EXPECT_EQ(world.last_message(), "壊せるアイテムを持っていない。");
 }
 
+TEST_F(InventoryCommandTest, AnItemInscribedBangDAsksBeforeItIsDropped)
+{
+    world.carry(0, potion, 3);
+    world.inscribe(carried_items[0], "!d");
+    prompt_wait_watch watch(world.screen, 0);
+    run(drop_command, 'd', "an");
+    EXPECT_EQ(watch.waits.back().row_text, "本当に3服の 回復の薬{!d}ですか? [y/n]");
+    EXPECT_EQ(player.command_energy, 0);
+    run(drop_command, 'd', "ay3\r");
+    EXPECT_EQ(floor_count(potion), 3);
+    EXPECT_EQ(player.command_energy, 50);
+    // Wielding asks nothing for a drop mark.
+    world.carry(0, sword);
+    world.inscribe(carried_items[0], "!d");
+    run(wear_command, 'w', "a");
+    EXPECT_EQ(carried_items[INVEN_WIELD].kind, sword);
+}
+
+TEST_F(InventoryCommandTest, ExaminingAnItemNamesIt)
+{
+    world.carry(0, potion);
+    run(examine_item, 'I', "a");
+    EXPECT_EQ(world.last_message(), "回復の薬を調べている...");
+    EXPECT_EQ(player.command_energy, 0);
+}
+
 }  // namespace
