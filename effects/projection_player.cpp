@@ -7,6 +7,7 @@
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/player_damage.h"
+#include "effects/player_effects.h"
 #include "effects/stat_changes.h"
 #include "effects/teleportation.h"
 #include "game/pending_change_bits.h"
@@ -704,8 +705,7 @@ bool apply_projection_to_player(int caster, int distance, int y, int x, int dama
         teleport_player_within(dam);
         break;
     case EFFECT_HEAL:
-        // Healing the player is not built yet: nothing happens.
-        noticed = false;
+        noticed = heal_player_hp(dam);
         break;
     case EFFECT_DRAIN_LIFE:
         a.hurt(dam);
@@ -839,8 +839,13 @@ bool apply_projection_to_player(int caster, int distance, int y, int x, int dama
     case EFFECT_LOSE_DEX:
     case EFFECT_LOSE_CON:
     case EFFECT_LOSE_CHR:
+        a.hurt(dam);
+        drain_stat_with_message(STAT_STR + (effect - EFFECT_LOSE_STR));
+        break;
     case EFFECT_LOSE_ALL:
         a.hurt(dam);
+        for (int stat : {STAT_STR, STAT_DEX, STAT_CON, STAT_INT, STAT_WIS, STAT_CHR})
+            drain_stat_with_message(stat);
         break;
     case EFFECT_SHATTER:
         a.hurt(armour_reduced(dam));
