@@ -18,6 +18,8 @@
 #include "game/startup.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
+#include "game/savefile.h"
+#include "game/savefile_reader.h"
 #include "screens/pref_conditions.h"
 #include "screens/pref_file.h"
 #include "support/colours.h"
@@ -350,6 +352,7 @@ void load_all_settings()
     sound_wanted = read_ini_number(ini, main_section, "Sound", 0) != 0;
     gamma_setting = read_ini_number(ini, main_section, "Gamma", 0);
     wizard_start_flag = read_ini_number(ini, main_section, "Wizard", 0) != 0;
+    fiddle_flag = read_ini_number(ini, main_section, "Fiddle", 0) != 0;
     force_roguelike_flag = read_ini_number(ini, main_section, "force_roguelike", 0) != 0;
     force_original_flag = read_ini_number(ini, main_section, "force_original", 0) != 0;
 
@@ -538,11 +541,11 @@ void start_from_command_line(const char* command_line)
     std::size_t space = path.find(' ');
     if (space != std::string::npos) path.resize(space);
     if (path.empty()) return;
-    path = cut_text(path, 1023);
-    require_file(path.c_str());
+    path = cut_text(path, SAVEFILE_PATH_SIZE - 1);
+    std::snprintf(savefile_path, SAVEFILE_PATH_SIZE, "%s", path.c_str());
+    require_file(savefile_path);
     game_started = true;
     refresh_terminal();
-    // Without a savefile reader the game starts a new character.
     run_game(false);
 }
 
@@ -550,7 +553,6 @@ void begin_game(bool new_character)
 {
     game_started = true;
     flush_terminal_keys();
-    // Without a savefile reader an opened savefile starts a new character.
     run_game(new_character);
 }
 

@@ -1,5 +1,6 @@
 #include "win/menus.h"
 
+#include <cstdio>
 #include <string>
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "data/lib_paths.h"
+#include "game/savefile.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
 #include "game/save_and_quit.h"
@@ -267,8 +269,9 @@ void open_savefile()
     }
     std::string chosen;
     if (!choose_file_to_open(save_dir, &chosen)) return;
-    if (chosen.size() > 1023) chosen.resize(1023);
-    require_file(chosen.c_str());
+    if (chosen.size() > SAVEFILE_PATH_SIZE - 1) chosen.resize(SAVEFILE_PATH_SIZE - 1);
+    std::snprintf(savefile_path, SAVEFILE_PATH_SIZE, "%s", chosen.c_str());
+    require_file(savefile_path);
     begin_game(false);
 }
 
