@@ -55,6 +55,8 @@ TEST(NewGame, ANewGameWalksTheTownAndEndsWithCtrlX)
     // name and the key that starts the game; then the walk.
     EXPECT_EXIT(play_a_new_game(root, "aaaa\rTester\r ;6;4;2;8.6R\b5\rM\x1b"),
                 testing::ExitedWithCode(0), "");
+    // Ctrl-X saved the character under its base name in the save directory.
+    EXPECT_TRUE(fs::exists(root / "save" / "Tester"));
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
 }
