@@ -151,6 +151,9 @@ void conjure_and_wield(int slot, int kind, int duration)
         return;
     }
     if (worn.kind) {
+        // Taking off refuses nothing by itself; a curse holds the item.
+        if (worn.ident & IDENT_CURSED)
+            return;
         take_off_item(slot, worn.number);
         if (worn.kind)
             return;  // a curse holds it
