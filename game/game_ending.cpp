@@ -7,6 +7,7 @@
 #include "data/lib_paths.h"
 #include "data/player_defs.h"
 #include "data/world_defs.h"
+#include "game/current_race_class.h"
 #include "game/high_scores.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
@@ -43,17 +44,9 @@ const char* pool_text(const char* pool, std::uint32_t offset)
     return pool != nullptr && offset != 0 ? pool + offset : "";
 }
 
-const p_class_def* player_class()
-{
-    if (p_class_defs == nullptr || limits_record == nullptr ||
-        player.class_ >= limits_record->class_count)
-        return nullptr;
-    return &p_class_defs[player.class_];
-}
-
 const char* class_title()
 {
-    const p_class_def* c = player_class();
+    const p_class_def* c = current_class_def();
     if (c == nullptr) return "";
     int index = (player.level - 1) / 5;
     if (index < 0) index = 0;
@@ -63,7 +56,7 @@ const char* class_title()
 
 const char* class_display_name()
 {
-    const p_class_def* c = player_class();
+    const p_class_def* c = current_class_def();
     return c != nullptr ? pool_text(p_class_names, c->display_name ? c->display_name : c->name)
                         : "";
 }

@@ -19,6 +19,7 @@
 #include "game/savefile.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
+#include "support/temp_directory.h"
 #include "support/strings.h"
 
 namespace fs = std::filesystem;
@@ -42,20 +43,16 @@ std::string trimmed(std::string text)
 
 class GameEndingTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    temp_directory temp{"game_ending"};
+    const fs::path& dir = temp.path;
     recording_terminal screen;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/game_ending_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "file");
-        fs::create_directories(dir / "apex");
-        fs::create_directories(dir / "save");
-        copy_text_bounded(savefile_path, (dir / "save" / "Aria").c_str(), sizeof savefile_path);
-        file_dir = (dir / "file").string();
-        apex_dir = (dir / "apex").string();
+        file_dir = temp.sub("file");
+        apex_dir = temp.sub("apex");
+        copy_text_bounded(savefile_path, (temp.sub("save") + "/Aria").c_str(),
+                          sizeof savefile_path);
         reset_player();
         player_options = {};
         std::strcpy(player_options.full_name, "Aria");
@@ -67,7 +64,6 @@ protected:
         free_message_log();
         if (score_file >= 0) close(score_file);
         score_file = -1;
-        fs::remove_all(dir);
         savefile_path[0] = '\0';
         file_dir.clear();
         apex_dir.clear();

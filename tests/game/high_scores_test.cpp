@@ -18,6 +18,7 @@
 #include "game/player_record.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
+#include "support/temp_directory.h"
 #include "support/strings.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +28,6 @@ namespace {
 constexpr int WHITE = 1;
 constexpr int YELLOW = 11;
 constexpr int VIOLET = 13;
-
-std::string row_of(const std::string& screen, int row)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < row; i++) start = screen.find('\n', start) + 1;
-    return screen.substr(start, screen.find('\n', start) - start);
-}
 
 class HighScoresTest : public ::testing::Test {
 protected:
@@ -213,12 +207,13 @@ TEST_F(HighScoresTest, AProvisionalEntryRankingLastIsShownLastInViolet)
     show_predicted_rank();
 
     const std::string page = screen.grid_screens_at_keys.at(0);
-    EXPECT_EQ(row_of(page, 0), "                       ダーンハル : 勇者の殿堂");
-    EXPECT_EQ(row_of(page, 2).substr(0, 14), "  1.      900 ");
-    EXPECT_EQ(row_of(page, 14).substr(0, 14), "  4.       50 ");
-    EXPECT_EQ(row_of(page, 15), "               まだ生きている (町)");
-    EXPECT_EQ(row_of(page, 16).rfind("        (ユーザー:0, 日付:今日, 所持金:0, ターン:", 0), 0u);
-    EXPECT_EQ(row_of(page, 23), "                     [ ESCで中断, その他のキーで続けます ]");
+    EXPECT_EQ(screen_row(page, 0), "                       ダーンハル : 勇者の殿堂");
+    EXPECT_EQ(screen_row(page, 2).substr(0, 14), "  1.      900 ");
+    EXPECT_EQ(screen_row(page, 14).substr(0, 14), "  4.       50 ");
+    EXPECT_EQ(screen_row(page, 15), "               まだ生きている (町)");
+    EXPECT_EQ(screen_row(page, 16).rfind("        (ユーザー:0, 日付:今日, 所持金:0, ターン:", 0),
+              0u);
+    EXPECT_EQ(screen_row(page, 23), "                     [ ESCで中断, その他のキーで続けます ]");
     EXPECT_EQ(screen.grid_attribute_at(0, 14), VIOLET);
     EXPECT_EQ(screen.grid_attribute_at(0, 2), WHITE);
 }
@@ -245,16 +240,16 @@ TEST_F(HighScoresTest, TheTableShowsEndingsDatesAndMaximaByPagesOfFive)
     screen.script_keys("  ");
     show_score_range(0, 100, 0, nullptr);
     const std::string first = screen.grid_screens_at_keys.at(0);
-    EXPECT_NE(row_of(first, 2).find("kingという名の"), std::string::npos);
-    EXPECT_NE(row_of(first, 2).find("(レベル 30) (最高32レベル)"), std::string::npos);
-    EXPECT_EQ(row_of(first, 3), "               勝利の後に引退 (5階) (最高10階)");
-    EXPECT_NE(row_of(first, 4).find("日付:2026-01-02, 所持金:0,"), std::string::npos);
-    EXPECT_EQ(row_of(first, 7), "               オークに殺された (町)");
+    EXPECT_NE(screen_row(first, 2).find("kingという名の"), std::string::npos);
+    EXPECT_NE(screen_row(first, 2).find("(レベル 30) (最高32レベル)"), std::string::npos);
+    EXPECT_EQ(screen_row(first, 3), "               勝利の後に引退 (5階) (最高10階)");
+    EXPECT_NE(screen_row(first, 4).find("日付:2026-01-02, 所持金:0,"), std::string::npos);
+    EXPECT_EQ(screen_row(first, 7), "               オークに殺された (町)");
     const std::string second = screen.grid_screens_at_keys.at(1);
-    EXPECT_EQ(row_of(second, 0).substr(52), "( 6 位以下 )");
-    EXPECT_EQ(row_of(second, 2).substr(0, 4), "  6.");
-    EXPECT_EQ(row_of(second, 6).substr(0, 4), "  7.");
-    EXPECT_EQ(row_of(second, 10), "");
+    EXPECT_EQ(screen_row(second, 0).substr(52), "( 6 位以下 )");
+    EXPECT_EQ(screen_row(second, 2).substr(0, 4), "  6.");
+    EXPECT_EQ(screen_row(second, 6).substr(0, 4), "  7.");
+    EXPECT_EQ(screen_row(second, 10), "");
 
     screen.script_keys(" ");
     show_score_range(0, 5, 0, nullptr);

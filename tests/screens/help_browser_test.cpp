@@ -14,6 +14,7 @@
 #include "data/lib_paths.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
+#include "support/temp_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -23,13 +24,6 @@ constexpr int YELLOW = 11;
 constexpr int WHITE = 1;
 
 // Row r of a screen text as grid_screen_text gives it.
-std::string row_of(const std::string& screen, int row)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < row; i++) start = screen.find('\n', start) + 1;
-    return screen.substr(start, screen.find('\n', start) - start);
-}
-
 std::string numbered_lines(int count)
 {
     std::string text;
@@ -39,25 +33,20 @@ std::string numbered_lines(int count)
 
 class HelpBrowserTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    temp_directory temp{"help_browser"};
+    const fs::path& dir = temp.path;
     recording_terminal screen;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/help_browser_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "help");
-        fs::create_directories(dir / "info");
-        help_dir = (dir / "help").string();
-        info_dir = (dir / "info").string();
+        help_dir = temp.sub("help");
+        info_dir = temp.sub("info");
         init_message_log();
     }
 
     void TearDown() override
     {
         free_message_log();
-        fs::remove_all(dir);
         help_dir.clear();
         info_dir.clear();
     }
@@ -69,7 +58,7 @@ protected:
 
     std::string at_key(std::size_t index, int row) const
     {
-        return row_of(screen.grid_screens_at_keys.at(index), row);
+        return screen_row(screen.grid_screens_at_keys.at(index), row);
     }
 };
 
@@ -169,8 +158,8 @@ TEST_F(HelpBrowserTest, ASearchWithoutAMatchRingsAndKeepsThePage)
 
     EXPECT_EQ(get_logged_message_text(0), std::string("検索対象文字列は見つかりませんでした！"));
     const std::string last = screen.grid_screens_at_keys.back();
-    EXPECT_EQ(row_of(last, 2), "line 20");
-    EXPECT_NE(row_of(last, 0).find(" 20/30 行]"), std::string::npos);
+    EXPECT_EQ(screen_row(last, 2), "line 20");
+    EXPECT_NE(screen_row(last, 0).find(" 20/30 行]"), std::string::npos);
 }
 
 TEST_F(HelpBrowserTest, SearchingForKanaNeverMatchesAnotherKana)
@@ -180,7 +169,7 @@ TEST_F(HelpBrowserTest, SearchingForKanaNeverMatchesAnotherKana)
     screen.script_keys("/ア\r\x1b");
 
     EXPECT_FALSE(browse_text_file("kana.txt", nullptr, 0));
-    EXPECT_EQ(row_of(screen.grid_screens_at_keys.back(), 2), "アの行");
+    EXPECT_EQ(screen_row(screen.grid_screens_at_keys.back(), 2), "アの行");
 }
 
 TEST_F(HelpBrowserTest, LineJumpsTakeTheTypedNumberAndANegativeOneShowsTheTop)
@@ -191,8 +180,8 @@ TEST_F(HelpBrowserTest, LineJumpsTakeTheTypedNumberAndANegativeOneShowsTheTop)
     EXPECT_FALSE(browse_text_file("long.txt", nullptr, 0));
     const auto& screens = screen.grid_screens_at_keys;
     std::size_t after_first_jump = 5;  // '#', backspace, '1', '2', Enter typed
-    EXPECT_EQ(row_of(screens.at(after_first_jump), 2), "line 12");
-    EXPECT_EQ(row_of(screens.back(), 2), "line 0");
+    EXPECT_EQ(screen_row(screens.at(after_first_jump), 2), "line 12");
+    EXPECT_EQ(screen_row(screens.back(), 2), "line 0");
 }
 
 TEST_F(HelpBrowserTest, AFileNamedAtThePromptIsBrowsedAndItsEscapeEndsBoth)
@@ -204,7 +193,7 @@ TEST_F(HelpBrowserTest, AFileNamedAtThePromptIsBrowsedAndItsEscapeEndsBoth)
     EXPECT_FALSE(browse_text_file("a.txt", nullptr, 0));
     EXPECT_EQ(at_key(7, 2), "in b");
     EXPECT_EQ(at_key(8, 2), "in a");
-    EXPECT_EQ(row_of(screen.grid_screens_at_keys.back(), 2), "in b");
+    EXPECT_EQ(screen_row(screen.grid_screens_at_keys.back(), 2), "in b");
     EXPECT_EQ(screen.scripted_keys_left(), 0u);
 }
 

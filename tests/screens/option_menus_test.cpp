@@ -18,6 +18,7 @@
 #include "screens/pref_file.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
+#include "support/temp_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -28,29 +29,17 @@ constexpr int WHITE = 1;
 constexpr int DISPLAY_PAGE = 4;
 constexpr int CHEAT_PAGE = 6;
 
-std::string row_of(const std::string& screen, int row)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < row; i++) start = screen.find('\n', start) + 1;
-    return screen.substr(start, screen.find('\n', start) - start);
-}
-
 class OptionMenusTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    temp_directory temp{"option_menus"};
+    const fs::path& dir = temp.path;
     recording_terminal screen;
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/option_menus_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "help");
-        fs::create_directories(dir / "user");
-        fs::create_directories(dir / "pref");
-        help_dir = (dir / "help").string();
-        user_dir = (dir / "user").string();
-        pref_dir = (dir / "pref").string();
+        help_dir = temp.sub("help");
+        user_dir = temp.sub("user");
+        pref_dir = temp.sub("pref");
         player_options = {};
         std::memcpy(player_options.options, option_defaults.data(), OPTION_COUNT);
         std::strcpy(player_options.base_name, "hero");
@@ -60,7 +49,6 @@ protected:
     void TearDown() override
     {
         free_message_log();
-        fs::remove_all(dir);
         help_dir.clear();
         user_dir.clear();
         pref_dir.clear();
@@ -69,7 +57,7 @@ protected:
 
     std::string at_key(std::size_t index, int row) const
     {
-        return row_of(screen.grid_screens_at_keys.at(index), row);
+        return screen_row(screen.grid_screens_at_keys.at(index), row);
     }
 
     std::string read_user_file(const char* name) const
@@ -164,10 +152,10 @@ TEST_F(OptionMenusTest, WindowFlagsRefuseTheMainWindowAndToggleTheOthers)
     EXPECT_EQ(player_options.window_flags[0], 0u);
     EXPECT_EQ(player_options.window_flags[1], (1u << 0) | (1u << 4));
     const std::string& last = screen.grid_screens_at_keys.back();
-    EXPECT_EQ(row_of(last, 0), "ウィンドウ・フラグ (<方向>で移動, tでチェンジ, ESC)");
-    EXPECT_EQ(row_of(last, 5).substr(0, 15), "持ち物/装備一覧");
-    EXPECT_EQ(row_of(last, 9).substr(0, 8), "(未使用)");
-    EXPECT_EQ(row_of(last, 9).substr(35, 6), ".    X");
+    EXPECT_EQ(screen_row(last, 0), "ウィンドウ・フラグ (<方向>で移動, tでチェンジ, ESC)");
+    EXPECT_EQ(screen_row(last, 5).substr(0, 15), "持ち物/装備一覧");
+    EXPECT_EQ(screen_row(last, 9).substr(0, 8), "(未使用)");
+    EXPECT_EQ(screen_row(last, 9).substr(35, 6), ".    X");
     // The changed sub-window was cleared; the main one is active again.
     EXPECT_GE(side.count_requests(request_clear_window), 1);
     EXPECT_EQ(active_terminal, screen.record());
@@ -217,12 +205,12 @@ TEST_F(OptionMenusTest, TheMenuSetsTheDelayAndTheWarningAndAppendsTheDump)
     show_options_menu();
 
     const auto& screens = screen.grid_screens_at_keys;
-    EXPECT_EQ(row_of(screens.at(0), 2), "[ 日本語版Gloamdeepオプションの設定 ]");
-    EXPECT_EQ(row_of(screens.at(0), 4), "     (1) インターフェイス オプション");
-    EXPECT_EQ(row_of(screens.at(0), 19), "コマンド:");
-    EXPECT_EQ(row_of(screens.at(2), 22), "現在のウェイト: 9 (81ミリ秒)");
-    EXPECT_EQ(row_of(screens.at(2), 21), "ウェイト (0-9) ESCで決定:");
-    EXPECT_EQ(row_of(screens.at(6), 22), "現在の低ヒットポイント警告: 30%");
+    EXPECT_EQ(screen_row(screens.at(0), 2), "[ 日本語版Gloamdeepオプションの設定 ]");
+    EXPECT_EQ(screen_row(screens.at(0), 4), "     (1) インターフェイス オプション");
+    EXPECT_EQ(screen_row(screens.at(0), 19), "コマンド:");
+    EXPECT_EQ(screen_row(screens.at(2), 22), "現在のウェイト: 9 (81ミリ秒)");
+    EXPECT_EQ(screen_row(screens.at(2), 21), "ウェイト (0-9) ESCで決定:");
+    EXPECT_EQ(screen_row(screens.at(6), 22), "現在の低ヒットポイント警告: 30%");
     EXPECT_EQ(player_options.base_delay, 9);
     EXPECT_EQ(player_options.low_hp_warning, 3);
     EXPECT_TRUE(fs::exists(dir / "user" / "hero.prf"));
