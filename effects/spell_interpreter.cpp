@@ -10,6 +10,7 @@
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/launchers.h"
+#include "effects/player_effects.h"
 #include "effects/projection.h"
 #include "effects/projection_player.h"
 #include "effects/spell_flags.h"
@@ -163,6 +164,19 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
         noticed = true;
     }
 
+    if (has(SF_FORGET)) {
+        forget_knowledge();
+        noticed = true;
+    }
+    if (has(SF_SELF_KNOW)) {
+        show_self_knowledge();
+        noticed = true;
+    }
+    if (has(SF_IDENT_PACK)) {
+        identify_whole_pack();
+        noticed = true;
+    }
+
     if (has(SF_ACQUIREMENT)) {
         acquire_items(player.grid_y, player.grid_x, 1, false);
         noticed = true;
@@ -213,6 +227,23 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
             noticed |= set_haste_timer(player.haste_timer + duration + level);
         }
     }
+
+    if (has(SF_RECALL)) {
+        toggle_recall();
+        noticed = true;
+    }
+    for (int stat = 0; stat < 6; ++stat)
+        if (has(SF_INC_STR + stat))
+            noticed |= gain_stat_with_message(stat);
+    for (int stat = 0; stat < 6; ++stat)
+        if (has(SF_CURE_STR + stat))
+            noticed |= mend_stat_with_message(stat);
+    if (has(SF_CURE_EXP))
+        noticed |= regain_lost_experience();
+    if (has(SF_SLOW_CURSE))
+        noticed |= lift_light_curses() > 0;
+    if (has(SF_CURE_CURSE))
+        noticed |= lift_all_curses() > 0;
 
     if (has(SF_SLOW_POIS))
         noticed |= set_poisoned_timer(player.poison_timer / 2);
@@ -452,6 +483,24 @@ bool action_with_duration(const spell_def& s, int level, int duration, std::uint
         transmute_chosen_item(v, level);
         *cancellable = 0;
         return true;
+    }
+    if (action == 8) {
+        place_glyph_here();
+        *cancellable = 0;
+        return true;
+    }
+    if (action == 9) {
+        int dir = 0;
+        const bool answered = prompt_for_direction(&dir);
+        if (!answered) {
+            if (*cancellable)
+                return false;
+            dir = 0;  // the player's own grid
+        }
+        *cancellable = 0;
+        if (v < limits_record->terrain_count)
+            place_terrain_adjacent(v, dir);
+        return answered;
     }
     if (action == 10) {
         *cancellable = 0;

@@ -240,3 +240,45 @@ TEST_F(SpellInterpreter, SelfAppliedBlowsLandOnThePlayerUnlessABreathIsAimed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpellInterpreter, WardsGoUnderfootOrInTheChosenDirection)
+{
+    spell_def glyph{};
+    glyph.action = 8;
+    EXPECT_TRUE(apply_spell_action(world.add_spell(glyph), 10, &cancellable));
+    EXPECT_EQ(grid_terrain[10][10], 3);
+    EXPECT_EQ(cancellable, 0);
+
+    spell_def trap{};
+    trap.action = 9;
+    trap.action_value = RUBBLE;
+    const int spell = world.add_spell(trap);
+    cancellable = 1;
+    world.screen.script_keys("\x1b");
+    EXPECT_FALSE(apply_spell_action(spell, 10, &cancellable));
+    EXPECT_EQ(cancellable, 1);
+    player.command_direction = 0;
+    world.screen.script_keys("6");
+    EXPECT_TRUE(apply_spell_action(spell, 10, &cancellable));
+    EXPECT_EQ(grid_terrain[10][11], RUBBLE);
+
+    trap.action_value = 999;  // no such terrain
+    player.command_direction = 0;
+    world.screen.script_keys("4");
+    apply_spell_action(world.add_spell(trap), 10, &cancellable);
+    EXPECT_EQ(grid_terrain[10][9], FLOOR);
+}
+
+TEST_F(SpellInterpreter, StatFlagsMendAndRaise)
+{
+    for (int stat = 0; stat < 6; ++stat) player.stat_max[stat] = player.stat_current[stat] = 12;
+    player.stat_current[1] = 8;
+    const int spell = world.add_spell(spell_world::with_flags({SF_INC_STR, SF_CURE_STR + 1}));
+    EXPECT_TRUE(apply_spell_flags(spell, 1, &cancellable));
+    EXPECT_GT(player.stat_current[0], 12);
+    EXPECT_EQ(player.stat_current[1], 12);
+}
+
+}  // namespace
