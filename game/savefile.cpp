@@ -706,6 +706,7 @@ bool write_savefile_safely()
         // step; only the spare copy is missing.
         if (errno != EPERM && errno != EOPNOTSUPP) {
             unlink(new_path.c_str());
+            saved_since_key = false;
             return false;
         }
         had_savefile = false;
@@ -713,6 +714,7 @@ bool write_savefile_safely()
     if (rename(new_path.c_str(), path.c_str()) != 0) {
         unlink(new_path.c_str());
         if (had_savefile) unlink(old_path.c_str());
+        saved_since_key = false;
         return false;
     }
     sync_directory_of(path);

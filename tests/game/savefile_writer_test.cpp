@@ -847,7 +847,9 @@ TEST_F(SavefileTest, AFailedWriteKeepsTheOldSavefileAndLeavesNoNewFile)
 
     // A file-size limit makes the write of the body fail part way.
     signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{512, 512};
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit limit{512, unlimited.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     saved_since_key = false;
     EXPECT_FALSE(write_savefile_safely());
@@ -856,6 +858,18 @@ TEST_F(SavefileTest, AFailedWriteKeepsTheOldSavefileAndLeavesNoNewFile)
     struct stat info;
     EXPECT_NE(stat((path + ".new").c_str(), &info), 0);
     EXPECT_NE(stat((path + ".old").c_str(), &info), 0);
+
+    // The new file cannot take the savefile's name (a directory holds it):
+    // the save fails after the write and cleans up behind it.
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    std::snprintf(savefile_path, sizeof savefile_path, "%s/taken", directory);
+    ASSERT_EQ(mkdir(savefile_path, 0755), 0);
+    std::ofstream(std::string(savefile_path) + "/inside") << "kept";
+    EXPECT_FALSE(write_savefile_safely());
+    EXPECT_FALSE(saved_since_key);
+    EXPECT_NE(stat((std::string(savefile_path) + ".new").c_str(), &info), 0);
+    EXPECT_NE(stat((std::string(savefile_path) + ".old").c_str(), &info), 0);
+    EXPECT_EQ(stat((std::string(savefile_path) + "/inside").c_str(), &info), 0);
 
     // No savefile name, or a directory that is gone: nothing is written.
     std::snprintf(savefile_path, sizeof savefile_path, "%s/gone/Tester", directory);
