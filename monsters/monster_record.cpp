@@ -11,6 +11,8 @@
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
 #include "level/map_display.h"
+#include "monsters/monster_spell_choice.h"
+#include "monsters/monster_spell_effects.h"
 #include "monsters/monster_terrain.h"
 #include "monsters/monster_visibility.h"
 #include "player/targets.h"
@@ -69,6 +71,17 @@ bool refresh_player_outside()
     std::uint8_t before = player.outside;
     player.outside = outside ? 1 : 0;
     return player.outside != before;
+}
+
+// A monster with an aura that has just come to (y, x) casts it there.
+void cast_arrival_aura(int occupant, int y, int x)
+{
+    if (occupant <= 0 || !is_list_index(occupant)) return;
+    const monster& creature = monster_list[occupant];
+    if (creature.race == 0 || creature.y != y || creature.x != x) return;
+    const monster_def* race = race_of(creature);
+    if (race != nullptr && (race->flags2 & race_flag2_has_aura))
+        cast_monster_spell(occupant, y, x, MONSTER_SPELL_AURA);
 }
 
 // The occupant that has just come from (old_y, old_x) to (y, x).
@@ -319,6 +332,9 @@ void exchange_grid_occupants(int y1, int x1, int y2, int x2)
     settle_arrival(second, y1, x1, y2, x2);
     redraw_grid(y1, x1);
     redraw_grid(y2, x2);
+    // Auras act once both have arrived, so neither record is half moved.
+    cast_arrival_aura(first, y2, x2);
+    cast_arrival_aura(second, y1, x1);
 }
 
 bool set_player_position(int y, int x)

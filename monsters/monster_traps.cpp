@@ -14,6 +14,7 @@
 #include "level/terrain_placement.h"
 #include "monsters/monster_damage.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_spell_effects.h"
 #include "monsters/race_flags.h"
 #include "objects/floor_piles.h"
 #include "objects/item_record.h"
@@ -282,9 +283,10 @@ void spring_trap_on_monster(int index, int y, int x)
         return;
     }
 
-    // A terrain spell waits for monster spells.
     const terrain_def& def = terrain_defs[trap];
-    if (def.spell == 0 && def.trap_method != 0)
+    if (def.spell != 0)
+        cast_monster_spell(0, y, x, def.spell);
+    else if (def.trap_method != 0)
         apply_projection_to_monster(0, 0, y, x, roll_dice(def.trap_dice, def.trap_sides), def.trap_effect);
     if (grid_has(y, x, TF_HIT_TRAP))
         apply_grid_action(y, x, TF_HIT_TRAP);

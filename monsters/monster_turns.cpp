@@ -12,6 +12,8 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_goals.h"
 #include "monsters/monster_names.h"
+#include "monsters/monster_spell_choice.h"
+#include "monsters/monster_spell_effects.h"
 #include "monsters/monster_record.h"
 #include "monsters/monster_steps.h"
 #include "monsters/monster_summoning.h"
@@ -175,7 +177,10 @@ void tick_monster_timers(int index, bool regenerate)
         }
     }
 
-    // An awake monster with an aura casts it here once monster spells exist.
+    if (creature.sleep == 0 && (race->flags2 & RF2_HAS_AURA)) {
+        cast_monster_spell(index, creature.y, creature.x, MONSTER_SPELL_AURA);
+        if (is_gone(index)) return;
+    }
 
     if (creature.stun > 0) {
         const int reduction =
@@ -254,7 +259,8 @@ void run_monster_turn(int index)
         }
     }
 
-    // Spells come here with monster spells.
+    if (try_monster_spellcast(index)) return;
+    if (is_gone(index)) return;
 
     bool random_move = false;
     const std::uint32_t random_flags = race->flags1 & (RF1_RAND_25 | RF1_RAND_50);

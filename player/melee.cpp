@@ -13,6 +13,8 @@
 #include "monsters/monster_damage.h"
 #include "monsters/monster_names.h"
 #include "monsters/monster_record.h"
+#include "monsters/monster_spell_choice.h"
+#include "monsters/monster_spell_effects.h"
 #include "monsters/race_flags.h"
 #include "objects/object_knowledge.h"
 #include "player/bonus_calculation.h"
@@ -157,8 +159,10 @@ void strike_monster_at(int y, int x)
     }
 
     // 2. The aura of a HAS_AURA race comes before anything else, even when
-    // the player is too afraid to strike; it waits for the monster spells.
-    // An aura that kills the character ends the attack.
+    // the player is too afraid to strike.  An aura that kills the character
+    // ends the attack.
+    if (race.flags2 & RF2_HAS_AURA)
+        cast_monster_spell(index, player.grid_y, player.grid_x, MONSTER_SPELL_AURA);
     if (player.is_dead) return;
 
     // 3.
