@@ -21,6 +21,7 @@
 #include "objects/object_knowledge.h"
 #include "player/pending_changes.h"
 #include "screens/character_sheet.h"
+#include "support/japanese.h"
 #include "support/key_codes.h"
 #include "support/key_input.h"
 #include "support/message_line.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr const char* QUIT_CAUSE = "途中終了";
 constexpr const char* RETIRED_CAUSE = "Ripe Old Age";
 constexpr int TOMBSTONE_COLUMN = 11;
+constexpr int TOMBSTONE_WIDTH = 31;
 constexpr long WINNER_GOLD = 10000000;
 
 const char* pool_text(const char* pool, std::uint32_t offset)
@@ -158,10 +160,13 @@ void run_death_menu_keys()
 
 void center_tombstone_text(char* out, std::size_t size, const char* text)
 {
-    int length = static_cast<int>(std::strlen(text));
+    // A text wider than the stone is cut to it, between characters.
+    char shown[TOMBSTONE_WIDTH + 1];
+    copy_whole_characters(shown, text, sizeof shown);
+    int length = static_cast<int>(std::strlen(shown));
     int before = 15 - length / 2;
     int after = 16 - (length - length / 2);
-    std::snprintf(out, size, "%*s%s%*s", before > 0 ? before : 0, "", text, after > 0 ? after : 0,
+    std::snprintf(out, size, "%*s%s%*s", before > 0 ? before : 0, "", shown, after > 0 ? after : 0,
                   "");
 }
 

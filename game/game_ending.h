@@ -21,5 +21,6 @@ void identify_all_at_death();
 void show_death_info();
 void examine_items_at_death();
 
-// Centres text in a 31-column field (longer text is not cut).
+// Centres text in a 31-column field; longer text is cut to it between
+// characters.
 void center_tombstone_text(char* out, std::size_t size, const char* text);

@@ -78,9 +78,10 @@ TEST(TombstoneTextTest, CentresInThirtyOneColumns)
     EXPECT_EQ(centred("abc"), std::string(14, ' ') + "abc" + std::string(14, ' '));
     EXPECT_EQ(centred("ab"), std::string(14, ' ') + "ab" + std::string(15, ' '));
     EXPECT_EQ(centred(""), std::string(31, ' '));
-    // Longer than the field: whole, with no blanks.
-    const std::string long_text(40, 'x');
-    EXPECT_EQ(centred(long_text.c_str()), long_text);
+    // Longer than the stone: cut to 31 bytes, never inside a character.
+    EXPECT_EQ(centred(std::string(40, 'x').c_str()), std::string(31, 'x'));
+    const std::string kana = "a" + std::string("あいうえおかきくけこさしすせそた");
+    EXPECT_EQ(centred(kana.c_str()), "aあいうえおかきくけこさしすせそ");
 }
 
 TEST_F(GameEndingTest, TheTombstoneTellsHowAndWhereTheCharacterDied)
