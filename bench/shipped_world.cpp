@@ -19,7 +19,7 @@ bool load_shipped_world()
     if (mkdtemp(pattern) == nullptr) return false;
     const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
     set_data_file_directories(edit.c_str(), pattern);
-    for (int (*load)() : {load_limits, load_room, load_terrain, load_object, load_ego_item,
+    for (int (*load)() : {load_limits, load_room, load_terrain, load_object, load_artifact, load_ego_item,
                           load_monster, load_vault, load_dungeon}) {
         if (load() != 0) return false;
     }

@@ -3,7 +3,7 @@
 // The benches that build levels read the shipped world files of the built
 // library tree, parsed once per process.
 
-// True once limits, rooms, terrain, objects, egos, monsters, vaults and
+// True once limits, rooms, terrain, objects, artifacts, egos, monsters, vaults and
 // dungeons are loaded and the game arrays and allocation tables exist.
 bool load_shipped_world();
 

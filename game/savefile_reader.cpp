@@ -769,17 +769,20 @@ int read_stores()
 }
 
 // Fills `grids` grid values from (count, value) runs; a run that reaches past
-// the last grid ends there.
+// the last grid ends there.  Without `values` the runs are only read through
+// (a level of an illegal size, whose grids are never kept).
 template <typename Value, typename Read>
-bool read_runs(std::vector<Value>& values, std::size_t grids, Read read_value)
+bool read_runs(std::vector<Value>* values, std::size_t grids, Read read_value)
 {
-    values.assign(grids, 0);
+    if (values) values->assign(grids, 0);
     std::size_t filled = 0;
     while (filled < grids) {
         std::size_t count = read_byte();
         Value value = read_value();
         if (cursor.past_end) return false;
-        for (; count > 0 && filled < grids; --count) values[filled++] = value;
+        count = std::min(count, grids - filled);
+        if (values) std::fill_n(values->begin() + static_cast<std::ptrdiff_t>(filled), count, value);
+        filled += count;
     }
     return true;
 }
@@ -859,9 +862,11 @@ int read_save_level()
     std::size_t grids = static_cast<std::size_t>(height) * static_cast<std::size_t>(width);
     std::vector<std::uint8_t> flags;
     std::vector<std::int16_t> terrain;
-    if (!read_runs(flags, grids, [] { return read_byte(); })) return truncated();
+    bool keep_grids = height == LEVEL_HEIGHT && width == LEVEL_WIDTH;
+    if (!read_runs(keep_grids ? &flags : nullptr, grids, [] { return read_byte(); })) return truncated();
     bool wide = option(OPT_variant_save_feats);
-    if (!read_runs(terrain, grids, [wide] { return static_cast<std::int16_t>(wide ? read_s16() : read_byte()); }))
+    if (!read_runs(keep_grids ? &terrain : nullptr, grids,
+                   [wide] { return static_cast<std::int16_t>(wide ? read_s16() : read_byte()); }))
         return truncated();
 
     std::uint8_t map[ROOM_MAP_ROWS][ROOM_MAP_COLUMNS]{};
