@@ -5,6 +5,7 @@
 #include "game/player_record.h"
 #include "level/reduced_map.h"
 #include "objects/item_lists.h"
+#include "player/book_commands.h"
 #include "player/inventory_commands.h"
 #include "player/locate_command.h"
 #include "player/missiles.h"
@@ -194,6 +195,15 @@ void dispatch_command()
         break;
     case 'I':
         examine_item();
+        break;
+    case 'b':
+        browse_book();
+        break;
+    case 'G':
+        study_book();
+        break;
+    case 'm':
+        cast_from_book();
         break;
     default:
         show_help_hint();

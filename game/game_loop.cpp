@@ -36,6 +36,7 @@
 #include "objects/item_record.h"
 #include "objects/object_knowledge.h"
 #include "objects/pack.h"
+#include "player/book_commands.h"
 #include "player/movement_commands.h"
 #include "player/pending_changes.h"
 #include "player/player_step.h"
@@ -168,7 +169,10 @@ void check_keyboard_interruption()
 
 void after_command_spent_energy()
 {
-    if (player.current_song) player.command_energy = 100;  // sustaining the song
+    if (player.current_song) {
+        sustain_current_song();
+        player.command_energy = 100;
+    }
     player.energy = static_cast<std::int16_t>(player.energy - player.command_energy);
     if (player.hallucination_timer) player.pending_redraw |= REDRAW_MAP;
     if (!option_on(OPT_avoid_other) && shimmer_pass_pending && monster_list) {

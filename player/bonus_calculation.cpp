@@ -14,6 +14,7 @@
 #include "objects/item_record.h"
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
+#include "player/spell_levels.h"
 #include "screens/option_table.h"
 #include "screens/innate_player_flags.h"
 #include "support/message_line.h"
@@ -93,7 +94,6 @@ constexpr int BENEFIT_AC = 3;
 constexpr int BENEFIT_XTRA_BLOW = 4;
 constexpr int BENEFIT_XTRA_SHOT = 5;
 constexpr int BENEFIT_XTRA_MIGHT = 6;
-constexpr int BENEFIT_POWER = 9;
 constexpr int BENEFIT_ICKY_HANDS = 10;
 constexpr int BENEFIT_ICKY_WIELD = 11;
 constexpr int BENEFIT_BLESSED = 12;
@@ -111,10 +111,7 @@ constexpr int TV_SHIELD = 34;
 constexpr int TV_LIGHT = 39;
 constexpr int TV_LIGHT_OTHER = 10;
 constexpr int TV_STAFF_WEAPON = 55;
-constexpr int TV_MAGIC_BOOK = 90;
-constexpr int TV_RUNE_STONE = 93;
 
-constexpr int SPELLS_WITHOUT_CLASS = 100;
 constexpr int NO_CASTING_LEVEL = 50;
 
 // The flag that sets each ability byte, in ability order.
@@ -204,37 +201,6 @@ void report_state(std::uint8_t now, std::uint8_t& old, bool slot_occupied, const
     else
         show_message(slot_occupied ? off_kept : off_empty);
     old = now;
-}
-
-// The level at which the player's class gets a spell, 100 for never: the
-// class entry's level, lowered by the book styles' POWER benefit for spells
-// of the player's school book.
-int class_spell_level(int spell)
-{
-    const p_class_def* c = player_class();
-    if (!casts_spells(c) || !spell_defs || !limits_record || spell <= 0 ||
-        spell >= limits_record->spell_count)
-        return SPELLS_WITHOUT_CLASS;
-    const spell_def& def = spell_defs[spell];
-    int level = -1;
-    for (const spell_caster& caster : def.casters) {
-        if (caster.class_ != 0 && caster.class_ == player.class_) {
-            level = caster.level;
-            break;
-        }
-    }
-    if (level < 0) return SPELLS_WITHOUT_CLASS;
-    if (player.style < 14 || player.style > 16) return level;
-    int book_tval = TV_MAGIC_BOOK + (player.style - 14);
-    for (int i = 0; i < style_entry_count(); ++i) {
-        const style_def& entry = style_defs[i];
-        if (entry.benefit != BENEFIT_POWER || !style_entry_applies(entry)) continue;
-        for (const spell_carrier& carrier : def.carriers) {
-            if (carrier.tval == book_tval && carrier.sval == player.school_book)
-                level -= (level - entry.min_level) / 5;
-        }
-    }
-    return level;
 }
 
 const char* spell_name(int spell)
@@ -879,7 +845,7 @@ void recompute_spell_slots()
     // 4. Forget what the level no longer allows, newest first.
     for (int p = SPELL_ORDER_SIZE - 1; p >= 0 && any_bit(player.spells_learned); --p) {
         int spell = player.spell_order[p];
-        if (!spell_is_learned(p) || class_spell_level(spell) <= player.level) continue;
+        if (!spell_is_learned(p) || class_level_for_spell(spell) <= player.level) continue;
         set_spell_bits(p, false);
         show_message_format("%sの%sを忘れてしまった。", spell_name(spell), noun);
         player.spells_to_learn++;
@@ -900,7 +866,7 @@ void recompute_spell_slots()
          ++p) {
         int spell = player.spell_order[p];
         if (spell == 0) break;
-        if (!spell_is_forgotten(p) || class_spell_level(spell) > player.level) continue;
+        if (!spell_is_forgotten(p) || class_level_for_spell(spell) > player.level) continue;
         set_spell_bits(p, true);
         show_message_format("%sの%sを思い出した。", spell_name(spell), noun);
         player.spells_to_learn--;

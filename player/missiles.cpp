@@ -6,7 +6,10 @@
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
 #include "data/player_defs.h"
+#include "data/spell_defs.h"
 #include "data/world_defs.h"
+#include "effects/projection_monster.h"
+#include "effects/projection_terrain.h"
 #include "game/player_record.h"
 #include "level/disturbance.h"
 #include "level/level_grids.h"
@@ -28,6 +31,7 @@
 #include "player/direction_prompt.h"
 #include "player/hit_tests.h"
 #include "player/pending_changes.h"
+#include "player/spell_menu.h"
 #include "player/targets.h"
 #include "player/terrain_actions.h"
 #include "screens/option_table.h"
@@ -149,6 +153,27 @@ void show_flight_step(const grid_glyph& glyph, int y, int x)
     }
 }
 
+// One of the missile kind's powers, at random, strikes the grid with its
+// blows.
+void strike_with_power(const item& missile, int y, int x)
+{
+    int spell = 0;
+    if (choose_spell_or_power(&spell, "使う", missile, 0) != 1 || spell <= 0 || !spell_defs ||
+        !limits_record || spell >= limits_record->spell_count)
+        return;
+    if (object_defs && missile.kind > 0 && missile.kind < limits_record->kind_count) {
+        std::uint16_t& uses = object_defs[missile.kind].uses;
+        if (uses < 32767) uses++;
+    }
+    for (const spell_blow& blow : spell_defs[spell].blows) {
+        if (blow.method == 0) break;
+        const int damage = blow.sides == 0 ? blow.bonus + 25 * blow.dice
+                                           : roll_dice(blow.dice, blow.sides) + blow.bonus;
+        apply_projection_to_monster(-1, 0, y, x, damage, blow.effect);
+        apply_projection_to_terrain(-1, 0, y, x, damage, blow.effect);
+    }
+}
+
 // Whether the missile hit the monster at its grid (it then stops there).
 bool strike_with_missile(item& missile, const char* missile_name, const missile_numbers& numbers,
                          int index)
@@ -185,8 +210,7 @@ bool strike_with_missile(item& missile, const char* missile_name, const missile_
         name_monster(name, sizeof name, monster_list[index], NAME_PLAIN);
         show_message_format_typed(MESSAGE_TYPE_FLEE, "%^sは恐怖して逃げ出した！", name);
     }
-    // The power a missile kind may carry is chosen by the spell-book
-    // routines; it joins here once they are built.
+    strike_with_power(missile, monster_list[index].y, monster_list[index].x);
     return true;
 }
 
