@@ -9,6 +9,7 @@
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/player_damage.h"
+#include "effects/player_effects.h"
 #include "effects/projection.h"
 #include "effects/projection_monster.h"
 #include "effects/projection_player.h"
@@ -915,8 +916,10 @@ bool cast_monster_spell(int caster, int y, int x, int spell)
         case 174:  // FORGET
             if (!f.at_player() || !f.projectable) break;
             show_message_format("%^sがあなたの記憶を消去しようとしている。", f.caster_name);
-            if (saves()) show_message("しかし念を跳ね返した！");
-            // The loss itself waits for forget_knowledge.
+            if (saves())
+                show_message("しかし念を跳ね返した！");
+            else if (forget_knowledge())
+                show_message("記憶が薄れてしまった。");
             break;
         default:
             break;
