@@ -14,6 +14,9 @@
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
+#include "game/savefile.h"
+#include "game/savefile_reader.h"
+#include "level/level_grids.h"
 #include "support/recording_terminal.h"
 #include "support/runtime.h"
 
@@ -45,6 +48,41 @@ void play_a_new_game(const fs::path& root, const std::string& keys)
     run_game(true);
 }
 
+// What the savefile held, read before the game loads it.
+int saved_y, saved_x, saved_turn;
+std::int16_t saved_terrain;
+
+void check_the_continued_game(const char* text)
+{
+    bool continued = text == nullptr && has_saved_character && character_ready &&
+                     std::strcmp(player_options.full_name, "Tester") == 0 &&
+                     player.grid_y == saved_y && player.grid_x == saved_x && game_turn >= saved_turn &&
+                     grid_terrain[0][0] == saved_terrain && player.pack_count > 0;
+    std::_Exit(continued ? 0 : 6);
+}
+
+void continue_the_saved_game(const fs::path& root)
+{
+    set_lib_directories((root.string() + "/").c_str());
+    recording_terminal screen;
+    initialize_game_data();
+    std::snprintf(savefile_path, SAVEFILE_PATH_SIZE, "%s", (root / "save" / "Tester").c_str());
+    std::FILE* file = std::fopen(savefile_path, "rb");
+    if (!file) std::_Exit(7);
+    std::string bytes;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+    std::fclose(file);
+    if (read_save_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) != 0) std::_Exit(8);
+    saved_y = player.grid_y;
+    saved_x = player.grid_x;
+    saved_turn = game_turn;
+    saved_terrain = grid_terrain[0][0];
+    runtime_hooks.quit_function = check_the_continued_game;
+    screen.set_out_of_keys_key(0x18);
+    run_game(false);
+}
+
 TEST(NewGame, ANewGameWalksTheTownAndEndsWithCtrlX)
 {
     char pattern[] = "/tmp/new_game_test.XXXXXX";
@@ -57,6 +95,8 @@ TEST(NewGame, ANewGameWalksTheTownAndEndsWithCtrlX)
                 testing::ExitedWithCode(0), "");
     // Ctrl-X saved the character under its base name in the save directory.
     EXPECT_TRUE(fs::exists(root / "save" / "Tester"));
+    // Opening that savefile goes on where the character stood.
+    EXPECT_EXIT(continue_the_saved_game(root), testing::ExitedWithCode(0), "");
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
 }
