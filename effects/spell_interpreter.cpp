@@ -186,6 +186,11 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
         noticed = true;
     }
 
+    if (has(SF_CURSE_WEAPON))
+        noticed |= blight_wielded_weapon();
+    if (has(SF_CURSE_ARMOR))
+        noticed |= blight_worn_armour();
+
     for (const timed_entry& t : helpful_entries)
         if (has(t.flag))
             noticed |= t.setter(player.*t.counter + duration);
@@ -526,6 +531,13 @@ bool action_with_duration(const spell_def& s, int level, int duration, std::uint
     return false;
 }
 
+// Flag effects clear the flag once they acted: still 1 after a record
+// with flags means an item prompt was refused and the use is cancelled.
+bool flags_cancelled(const spell_def& s, const std::uint8_t* cancellable)
+{
+    return (s.flags1 || s.flags2 || s.flags3) && *cancellable;
+}
+
 }  // namespace
 
 bool apply_spell_flags(int spell, int level, std::uint8_t* cancellable)
@@ -560,7 +572,12 @@ bool cast_spell_effect(int spell, int level, std::uint8_t* cancellable)
     const int duration = roll_duration(*s);
     bool noticed = show_spell_text(*s);
     noticed |= flags_with_duration(*s, level, duration, cancellable);
+    if (flags_cancelled(*s, cancellable))
+        return noticed;
     noticed |= blows_at_level(*s, level, cancellable);
+    // A blow that acted clears the flag: still 1 means its prompt was refused.
+    if (s->blows[0].method != 0 && *cancellable)
+        return noticed;
     noticed |= action_with_duration(*s, level, duration, cancellable);
     return noticed;
 }
@@ -572,6 +589,8 @@ bool apply_spell_to_self(int spell, int level, std::uint8_t* cancellable)
         return false;
     bool noticed = show_spell_text(*s);
     noticed |= flags_with_duration(*s, level, roll_duration(*s), cancellable);
+    if (flags_cancelled(*s, cancellable))
+        return noticed;
     for (const spell_blow& b : s->blows) {
         if (b.method == 0)
             break;

@@ -282,3 +282,26 @@ TEST_F(SpellInterpreter, StatFlagsMendAndRaise)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpellInterpreter, ARefusedFirstPromptEndsTheWholeUse)
+{
+    const int gold = world.add_kind(100, 10);
+    spell_def s = spell_world::with_blow(BLOW_BALL, EFFECT_FIRE, 0, 0, 20);
+    s.action = 13;  // gold at the player's grid
+    const int spell = world.add_spell(s);
+    world.screen.script_keys("\x1b");
+    cast_spell_effect(spell, 10, &cancellable);
+    EXPECT_EQ(cancellable, 1);
+    EXPECT_EQ(item_list_top, 1);
+
+    player.command_direction = 0;
+    world.screen.script_keys("6");
+    cast_spell_effect(spell, 10, &cancellable);
+    EXPECT_EQ(cancellable, 0);
+    ASSERT_GT(item_list_top, 1);
+    EXPECT_EQ(item_list[1].kind, gold);
+}
+
+}  // namespace
