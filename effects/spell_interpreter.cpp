@@ -7,6 +7,7 @@
 #include "data/spell_defs.h"
 #include "data/world_defs.h"
 #include "effects/conjuring.h"
+#include "effects/detection.h"
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/launchers.h"
@@ -155,6 +156,39 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
     if (has(SF_IDENT_SENSE))
         noticed = true;
 
+    if (has(SF_DETECT_DOORS))
+        noticed |= sense_doors();
+    if (has(SF_DETECT_TRAPS))
+        noticed |= sense_traps();
+    if (has(SF_DETECT_STAIRS))
+        noticed |= sense_stairs();
+    if (has(SF_DETECT_WATER))
+        noticed |= sense_water();
+    if (has(SF_DETECT_GOLD)) {
+        noticed |= sense_buried_gold();
+        noticed |= sense_gold_items();
+    }
+    if (has(SF_DETECT_OBJECT)) {
+        noticed |= sense_buried_items();
+        noticed |= sense_items();
+    }
+    if (has(SF_DETECT_MAGIC))
+        noticed |= sense_magic_items();
+    if (has(SF_DETECT_CURSE))
+        noticed |= sense_cursed_items();
+    if (has(SF_DETECT_MONSTER))
+        noticed |= sense_monsters();
+    if (has(SF_DETECT_EVIL))
+        noticed |= sense_evil();
+    if (has(SF_DETECT_INVIS))
+        noticed |= sense_invisible();
+    if (has(SF_DETECT_ANIMAL))
+        noticed |= sense_natural();
+    if (has(SF_DETECT_UNDEAD))
+        noticed |= sense_undead();
+    if (has(SF_DETECT_DEMON))
+        noticed |= sense_demons();
+
     if (has(SF_MAP_AREA)) {
         reveal_nearby_area();
         noticed = true;
@@ -201,6 +235,10 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
         if (has(t.flag))
             noticed |= t.setter(player.*t.counter + duration);
 
+    if (has(SF_CREATE_STAIR)) {
+        raise_staircase_here();
+        noticed = true;
+    }
     if (has(SF_TELE_LEVEL)) {
         shift_player_level();
         noticed = true;
