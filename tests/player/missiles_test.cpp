@@ -5,6 +5,8 @@
 #include <string>
 
 #include "data/object_defs.h"
+#include "data/spell_defs.h"
+#include "effects/effect_types.h"
 #include "game/command_dispatch.h"
 #include "player/bonus_calculation.h"
 #include "player/melee_world.h"
@@ -305,6 +307,36 @@ TEST_F(Missiles, TheThrowingFlagComesFromTheRealFlags)
     EXPECT_TRUE(test_throwing_flag(object));
     init_item_from_kind(object, arrow);
     EXPECT_FALSE(test_throwing_flag(object));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Missiles, AKindWithAPowerStrikesTheHitMonsterWithItsBlows)
+{
+    // Spell 1, carried by the throwing dagger: a 200-point missile blow.
+    spell_def records[2]{};
+    records[1].carriers[0] = {23, w.kinds[dagger].sval, 1};
+    records[1].blows[0] = {1, EFFECT_MISSILE, 0, 0, 200};
+    spell_defs = records;
+    w.limits.spell_count = 2;
+
+    const int foe = w.foe(HOUND, 30000, 10, 12);
+    bool hit = false;
+    for (int seed = 1; seed < 100 && !hit; seed++) {
+        send(false, dagger, "a6", seed);
+        if (monster_list[foe].hp < 30000) {
+            hit = true;
+            EXPECT_LE(monster_list[foe].hp, 30000 - 200);
+            EXPECT_EQ(w.kinds[dagger].uses, 1);
+        } else {
+            EXPECT_EQ(w.kinds[dagger].uses, 0);  // a miss calls on no power
+        }
+    }
+    EXPECT_TRUE(hit);
+    spell_defs = nullptr;
+    w.limits.spell_count = 0;
 }
 
 }  // namespace
