@@ -7,6 +7,7 @@
 #include "objects/item_lists.h"
 #include "player/book_commands.h"
 #include "player/inventory_commands.h"
+#include "player/item_use_commands.h"
 #include "player/locate_command.h"
 #include "player/missiles.h"
 #include "player/movement_commands.h"
@@ -204,6 +205,30 @@ void dispatch_command()
         break;
     case 'm':
         cast_from_book();
+        break;
+    case 'E':
+        eat_item();
+        break;
+    case 'q':
+        quaff_item();
+        break;
+    case 'r':
+        read_item();
+        break;
+    case 'u':
+        use_staff_item();
+        break;
+    case 'a':
+        aim_wand_item();
+        break;
+    case 'z':
+        zap_rod_item();
+        break;
+    case 'A':
+        activate_item();
+        break;
+    case 'y':
+        apply_runestone();
         break;
     default:
         show_help_hint();
