@@ -26,6 +26,7 @@ constexpr int TV_WAND = 65;
 constexpr int TV_ROD = 66;
 constexpr int TV_SCROLL = 70;
 constexpr int TV_FOOD = 80;
+constexpr int TV_POTION = 75;
 constexpr int TV_SWORD = 23;
 constexpr int TV_RUNE_STONE = 93;
 constexpr int FEELING_EMPTY = 105;
@@ -309,24 +310,31 @@ TEST_F(ItemUse, ACancelledActivationStillStartsTheRecharge)
     artifact_defs = nullptr;
 }
 
-TEST_F(ItemUse, EatingFeedsTeachesTheKindAndUsesOneUp)
+TEST_F(ItemUse, EatingAndDrinkingFeedTeachTheKindAndUseOneUp)
 {
-    const int cake = kind_with(TV_FOOD, 2, haste, 10);
-    player.level = 10;
-    item& food = carry(0, cake, 2);
-    food.pval = 500;
-    player.satiation = 1000;
-    const int experience = player.experience;
-    run(eat_item, "a");
-    EXPECT_EQ(food.number, 1);
-    EXPECT_EQ(player.satiation, 1500);
-    EXPECT_EQ(player.command_energy, 100);
-    EXPECT_TRUE(object_defs[cake].aware);
-    EXPECT_EQ(player.experience, experience + 1);  // (10 + 10 / 2) / 10
-    EXPECT_EQ(object_defs[cake].uses, 1);
-    run(eat_item, "a");
-    EXPECT_EQ(player.pack_count, 0);
-    EXPECT_EQ(player.experience, experience + 1);  // only the first use teaches
+    const struct {
+        void (*command)();
+        int tval;
+    } rows[] = {{eat_item, TV_FOOD}, {quaff_item, TV_POTION}};
+    for (const auto& r : rows) {
+        player.level = 10;  // the experience check may have moved it
+        const int kind = kind_with(r.tval, 2, haste, 10);
+        item& held = carry(0, kind, 2);
+        held.pval = 500;
+        player.satiation = 1000;
+        player.haste_timer = 0;  // a haste on a haste goes unnoticed
+        const int experience = player.experience;
+        run(r.command, "a");
+        EXPECT_EQ(held.number, 1) << r.tval;
+        EXPECT_EQ(player.satiation, 1500);
+        EXPECT_EQ(player.command_energy, 100);
+        EXPECT_TRUE(object_defs[kind].aware);
+        EXPECT_EQ(player.experience, experience + 1);  // (10 + 10 / 2) / 10
+        EXPECT_EQ(object_defs[kind].uses, 1);
+        run(r.command, "a");
+        EXPECT_EQ(player.pack_count, 0);
+        EXPECT_EQ(player.experience, experience + 1);  // only the first use teaches
+    }
 }
 
 TEST_F(ItemUse, ReadingIsRefusedBlindFirstAndAScrollGoesOnlyWhenItActed)
