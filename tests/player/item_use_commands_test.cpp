@@ -337,6 +337,18 @@ TEST_F(ItemUse, EatingAndDrinkingFeedTeachTheKindAndUseOneUp)
     }
 }
 
+TEST_F(ItemUse, APotionDrunkFromTheFloorLeavesThePile)
+{
+    spell_world::option(OPT_variant_fast_floor, true);
+    const int potion = kind_with(TV_POTION, 3, haste);
+    const int index = put_on_floor(potion, 1);
+    run(quaff_item, "-");
+    EXPECT_EQ(player.command_energy, 50);
+    EXPECT_EQ(item_list[index].kind, 0);
+    EXPECT_EQ(grid_item[player.grid_y][player.grid_x], 0);
+    EXPECT_GT(player.haste_timer, 0);
+}
+
 TEST_F(ItemUse, ReadingIsRefusedBlindFirstAndAScrollGoesOnlyWhenItActed)
 {
     const int scroll = kind_with(TV_SCROLL, 1, bolt);
