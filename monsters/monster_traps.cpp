@@ -5,8 +5,10 @@
 
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
+#include "data/spell_defs.h"
 #include "data/world_defs.h"
 #include "effects/projection_monster.h"
+#include "effects/projection_terrain.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
 #include "level/terrain_changes.h"
@@ -22,6 +24,8 @@
 #include "objects/pack.h"
 #include "player/hit_tests.h"
 #include "player/missiles.h"
+#include "player/spell_levels.h"
+#include "player/spell_menu.h"
 #include "support/option_words.h"
 #include "support/random.h"
 
@@ -42,6 +46,7 @@ constexpr int TV_FLASK = 77;
 constexpr int TV_FOOD = 80;
 constexpr int TV_RUNE_STONE = 93;
 constexpr int FIRST_INEDIBLE_FOOD_SVAL = 32;
+constexpr std::uint16_t MOST_KIND_USES = 32767;
 
 bool option_on(int option)
 {
@@ -63,6 +68,13 @@ bool is_trap_placeholder(int terrain)
 {
     const terrain_def& def = terrain_defs[terrain];
     return terrain_has(terrain, TF_TRAP) && def.spell == 0 && def.trap_method == 0;
+}
+
+// A random power of the item (traps choose without asking); -1 for none.
+void choose_power(const item& object, int* spell)
+{
+    *spell = -1;
+    choose_spell_or_power(spell, "使う", object, 0);
 }
 
 void use_up_trap(int y, int x)
@@ -187,14 +199,14 @@ void split_charged_device(int object_index, int y, int x)
     add_to_floor_pile(y, x, copy);
 }
 
-void spend_charged_device(int object_index, int y, int x)
+void spend_charged_device(int object_index, int y, int x, int* spell)
 {
     item& device = item_list[object_index];
     if (device.pval <= 0) {
         use_up_trap(y, x);
         return;
     }
-    // The power it releases waits for the spell choice of items.
+    choose_power(device, spell);
     device.spread++;
     if (device.spread >= device.number) {
         device.pval--;
@@ -203,13 +215,13 @@ void spend_charged_device(int object_index, int y, int x)
     split_charged_device(object_index, y, x);
 }
 
-void spend_timed_device(int object_index, int y, int x)
+void spend_timed_device(int object_index, int y, int x, int* spell)
 {
     item& device = item_list[object_index];
     if (device.timeout != 0 && (device.spread < 1 || device.spread > device.number - 1)) return;
     const int old_timeout = device.timeout;
     device.timeout = device.pval;
-    // The power it releases waits for the spell choice of items.
+    choose_power(device, spell);
     if (device.timeout > 0 && (old_timeout == 0 || option_on(OPT_stack_force_times))) {
         device.spread++;
         if (device.spread >= device.number) device.spread = 0;
@@ -235,27 +247,64 @@ void use_up_one(int object_index, int y, int x)
     if (grid_item[y][x] == 0) use_up_trap(y, x);
 }
 
+// The power an item trap chose (-1 none) acts on the grid: on the monster
+// and on the terrain, blow by blow.
+void release_power(int spell, int kind, int y, int x)
+{
+    if (spell < 0 || spell_defs == nullptr || spell >= limits_record->spell_count) return;
+    if (object_defs[kind].uses < MOST_KIND_USES) object_defs[kind].uses++;
+    for (const spell_blow& blow : spell_defs[spell].blows) {
+        if (blow.method == 0) break;
+        const int damage = blow.sides == 0 ? blow.bonus + blow.dice * 25
+                                           : roll_dice(blow.dice, blow.sides) + blow.bonus;
+        apply_projection_to_monster(0, 0, y, x, damage, blow.effect);
+        apply_projection_to_terrain(0, 0, y, x, damage, blow.effect);
+    }
+}
+
+// One of the rune's spells, as if the player had only this rune at hand.
+void choose_rune_spell(const item& rune, int* spell)
+{
+    const std::uint32_t saved = player.spell_source_bits;
+    player.spell_source_bits = rune.sval < 32 ? 1u << rune.sval : 0;
+    std::int16_t list[BOOK_SPELL_SLOTS];
+    int count = 0;
+    list_book_spells(rune, list, &count);
+    player.spell_source_bits = saved;
+    int spells[BOOK_SPELL_SLOTS];
+    int found = 0;
+    for (int entry : list) {
+        if (entry > 0) spells[found++] = entry;
+    }
+    if (found > 0) *spell = spells[random_below(static_cast<std::uint32_t>(found))];
+}
+
 void spring_loaded_trap(int index, int power, int y, int x)
 {
     const int first = grid_item[y][x];
     const int tval = item_list[first].tval;
+    const int kind = item_list[first].kind;
+    int spell = -1;
     if (tval == TV_BOW) {
         fire_launcher_trap(index, first, power, y, x);
     } else if ((tval >= TV_SHOT && tval <= TV_BOLT) || (tval >= TV_HAFTED && tval <= TV_SWORD)) {
         swing_trap_item(index, first, power, y, x);
     } else if (tval == TV_STAFF || tval == TV_WAND) {
-        spend_charged_device(first, y, x);
+        spend_charged_device(first, y, x, &spell);
     } else if (tval == TV_DRAG_ARMOR || tval == TV_ROD) {
-        spend_timed_device(first, y, x);
+        spend_timed_device(first, y, x, &spell);
     } else if (tval == TV_FOOD && item_list[first].sval >= FIRST_INEDIBLE_FOOD_SVAL) {
         use_up_trap(y, x);
-    } else if (tval == TV_SCROLL || tval == TV_POTION || tval == TV_FLASK || tval == TV_FOOD ||
-               tval == TV_RUNE_STONE) {
-        // Its power waits for the spell choice of items and runes.
+    } else if (tval == TV_SCROLL || tval == TV_POTION || tval == TV_FLASK || tval == TV_FOOD) {
+        choose_power(item_list[first], &spell);
+        use_up_one(first, y, x);
+    } else if (tval == TV_RUNE_STONE) {
+        choose_rune_spell(item_list[first], &spell);
         use_up_one(first, y, x);
     } else {
         use_up_trap(y, x);
     }
+    release_power(spell, kind, y, x);
 }
 
 }  // namespace

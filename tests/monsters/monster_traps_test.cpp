@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "data/spell_defs.h"
+#include "effects/effect_types.h"
 #include "level/terrain_flags.h"
 #include "monsters/loot_world.h"
 #include "monsters/monster_steps.h"
@@ -194,6 +196,22 @@ TEST_F(MonsterTraps, AnEmptyTrapStrikesWithItsOwnBlow)
     EXPECT_GE(monster_list[index].hp, 96);
     EXPECT_LE(monster_list[index].hp, 99);
     EXPECT_EQ(grid_terrain[TRAP_Y][TRAP_X], FLOOR);
+}
+
+TEST_F(MonsterTraps, AScrollTrapReleasesItsPowerOnTheMonster)
+{
+    std::vector<spell_def> spells(3);
+    spells[1].carriers[0] = {70, 1, 1};
+    spells[1].blows[0] = {BLOW_BALL, EFFECT_HURT, 2, 0, 5};  // no sides: 5 + 2 x 25
+    w.limits.spell_count = 3;
+    spell_defs = spells.data();
+    load({loot_world::make(scroll)});
+    const int index = world::place(TRAP_Y, TRAP_X, PLAIN, 1000);
+    spring_trap_on_monster(index, TRAP_Y, TRAP_X);
+    EXPECT_EQ(monster_list[index].hp, 1000 - 55);
+    EXPECT_EQ(loot.kinds[scroll].uses, 1);
+    EXPECT_EQ(grid_terrain[TRAP_Y][TRAP_X], FLOOR);
+    spell_defs = nullptr;
 }
 
 TEST_F(MonsterTraps, AnUndiscoveredTrapOrAPlaceholderNeverHangs)
