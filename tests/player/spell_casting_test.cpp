@@ -213,6 +213,22 @@ TEST_F(SpellCasting, AClassWithoutMagicCannotReadAnyBook)
     }
 }
 
+TEST_F(SpellCasting, BrowsingTakesNoTimeAndQueuesTheNextKey)
+{
+    world.add_spell("光", TV_MAGIC_BOOK, 1, 1);
+    spell_def foreign{};
+    const int other = world.add_spell("異国の術", TV_MAGIC_BOOK, 1, 2, 1, 2, 30, foreign);
+    world.spells[other].casters[0].class_ = 2;  // another class's spell
+    carry_book(TV_MAGIC_BOOK, 1);
+    run(browse_book, "aab\x1bx");
+    EXPECT_EQ(player.queued_command, 'x');
+    EXPECT_EQ(player.command_energy, 0);
+    EXPECT_TRUE(said("その呪文は読めない。"));
+
+    run(browse_book, "a\x1b\x1b");
+    EXPECT_EQ(player.queued_command, 0);
+}
+
 TEST_F(SpellCasting, StudyTeachesByBookKind)
 {
     // Prayer book: a random learnable prayer, no menu; over many tries both.
