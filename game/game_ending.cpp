@@ -53,7 +53,7 @@ const char* class_title()
     int index = (player.level - 1) / 5;
     if (index < 0) index = 0;
     if (index >= class_title_count) index = class_title_count - 1;
-    return pool_text(p_class_names, c->titles[index]);
+    return pool_text(p_class_texts, c->titles[index]);
 }
 
 const char* class_display_name()

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "data/lib_paths.h"
+#include "data/player_defs.h"
+#include "data/world_defs.h"
 #include "game/high_scores.h"
 #include "game/player_record.h"
 #include "game/savefile.h"
@@ -125,6 +127,35 @@ TEST_F(GameEndingTest, ThePictureIsDrawnUnderTheTexts)
     EXPECT_EQ(screen.grid_row_text(0), "   ____");
     EXPECT_EQ(screen.grid_row_text(1), "  /    \\");
     EXPECT_EQ(tombstone_row(8), "偉大");
+}
+
+TEST_F(GameEndingTest, TheTitleIsTheClassTitleOfTheLevel)
+{
+    // One class whose titles live in the text pool and names in the name pool.
+    static char names[] = "\0Fighter\0闘士";
+    static char texts[] = "\0新兵\0古参兵";
+    p_class_def fighter{};
+    fighter.name = 1;
+    fighter.display_name = 9;
+    fighter.titles[0] = 1;
+    fighter.titles[1] = 6;
+    limits_def limits{};
+    limits.class_count = 1;
+    p_class_defs = &fighter;
+    p_class_names = names;
+    p_class_texts = texts;
+    limits_record = &limits;
+
+    copy_text_bounded(player.death_cause, "オーク", sizeof player.death_cause);
+    player.level = 7;
+    show_tombstone();
+    EXPECT_EQ(tombstone_row(8), "古参兵");
+    EXPECT_EQ(tombstone_row(10), "闘士");
+
+    p_class_defs = nullptr;
+    p_class_names = nullptr;
+    p_class_texts = nullptr;
+    limits_record = nullptr;
 }
 
 TEST_F(GameEndingTest, AWinnerRetiresRichAtTheSurface)
