@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/world_defs.h"
+#include "effects/area_effects.h"
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/player_damage.h"
@@ -847,9 +848,19 @@ bool apply_projection_to_player(int caster, int distance, int y, int x, int dama
         for (int stat : {STAT_STR, STAT_DEX, STAT_CON, STAT_INT, STAT_WIS, STAT_CHR})
             drain_stat_with_message(stat);
         break;
-    case EFFECT_SHATTER:
-        a.hurt(armour_reduced(dam));
+    case EFFECT_SHATTER: {
+        const int hurt = armour_reduced(dam);
+        a.hurt(hurt);
+        if (hurt > 23) {
+            int cy = player.grid_y, cx = player.grid_x;
+            if (live_monster(caster)) {
+                cy = monster_list[caster].y;
+                cx = monster_list[caster].x;
+            }
+            shake_dungeon(cy, cx, 8);
+        }
         break;
+    }
     case EFFECT_EXP_10:
         experience_loss(a, 10, 95);
         break;

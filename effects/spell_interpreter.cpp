@@ -6,6 +6,7 @@
 #include "data/player_defs.h"
 #include "data/spell_defs.h"
 #include "data/world_defs.h"
+#include "effects/area_effects.h"
 #include "effects/conjuring.h"
 #include "effects/detection.h"
 #include "effects/effect_types.h"
@@ -197,6 +198,14 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
         light_whole_level();
         noticed = true;
     }
+    if (has(SF_LITE_ROOM)) {
+        light_room_around(player.grid_y, player.grid_x);
+        noticed = true;
+    }
+    if (has(SF_DARK_ROOM)) {
+        darken_room_around(player.grid_y, player.grid_x);
+        noticed = true;
+    }
 
     if (has(SF_FORGET)) {
         forget_knowledge();
@@ -245,6 +254,14 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
     }
     if (has(SF_ALTER_LEVEL)) {
         player.leaving = 1;
+        noticed = true;
+    }
+    if (has(SF_BANISHMENT)) {
+        banish_monster_symbol();
+        noticed = true;
+    }
+    if (has(SF_MASS_BANISHMENT)) {
+        banish_nearby_monsters();
         noticed = true;
     }
 
@@ -558,6 +575,14 @@ bool action_with_duration(const spell_def& s, int level, int duration, std::uint
     if (action == 13) {
         conjure_item_here();
         *cancellable = 0;
+        return true;
+    }
+    if (action == 14 || action == 15) {
+        *cancellable = 0;
+        if (action == 14)
+            shake_dungeon(player.grid_y, player.grid_x, v);
+        else
+            devastate_area(player.grid_y, player.grid_x, v);
         return true;
     }
     if (action >= equipment_slot_first && action <= equipment_slot_last) {

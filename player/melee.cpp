@@ -7,6 +7,7 @@
 #include "data/object_flag_bits.h"
 #include "data/player_defs.h"
 #include "data/world_defs.h"
+#include "effects/area_effects.h"
 #include "game/player_record.h"
 #include "level/disturbance.h"
 #include "level/level_grids.h"
@@ -214,8 +215,7 @@ void strike_monster_at(int y, int x)
         if (damage_monster(index, damage, &afraid, nullptr)) break;
     }
 
-    // 7. The earthquake of an impact weapon waits for shake_dungeon.
-    (void)impact_due;
     if (afraid && monster_list[index].race != 0 && monster_list[index].visible)
         show_message_format_typed(MESSAGE_FLEE, "%^sは恐怖して逃げ出した！", name);
+    if (impact_due) shake_dungeon(player.grid_y, player.grid_x, 10);
 }
