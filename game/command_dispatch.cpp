@@ -91,6 +91,15 @@ void dispatch_command()
     case 0x05:
         swap_pack_equip_windows();
         break;
+    case 0x06:
+        show_level_feeling();
+        break;
+    case 0x0F:
+        show_previous_message();
+        break;
+    case 0x10:
+        browse_message_history();
+        break;
     case 0x12:
         redraw_everything();
         break;
@@ -105,6 +114,15 @@ void dispatch_command()
         break;
     case '!':
         call_user_action(0);
+        break;
+    case '"':
+        enter_pref_line();
+        break;
+    case ':':
+        write_note();
+        break;
+    case 'V':
+        show_version();
         break;
     case '*':
         set_target_command();

@@ -21,6 +21,7 @@
 #include "objects/object_knowledge.h"
 #include "player/pending_changes.h"
 #include "screens/character_sheet.h"
+#include "screens/interface_commands.h"
 #include "support/japanese.h"
 #include "support/key_codes.h"
 #include "support/key_input.h"
@@ -137,6 +138,11 @@ void run_death_menu_keys()
         case 'i':
             push_screen();
             show_death_info();
+            pop_screen();
+            break;
+        case 'm':
+            push_screen();
+            browse_message_history();
             pop_screen();
             break;
         case 'v':
