@@ -6,6 +6,7 @@
 #include "data/monster_defs.h"
 #include "data/object_flag_bits.h"
 #include "data/world_defs.h"
+#include "effects/area_effects.h"
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
 #include "effects/player_damage.h"
@@ -903,7 +904,7 @@ bool cast_monster_spell(int caster, int y, int x, int spell)
             }
             if (!(f.blind && f.noticed) && f.at_player()) show_message("暗闇が辺りを覆った。");
             cast_projection(-1, 3, y, x, 0, EFFECT_DARK_WEAK, PROJ_TERRAIN | PROJ_CREATURES);
-            // Darkening the room waits for darken_room_around.
+            darken_room_around(y, x);
             break;
         case 173:  // TRAPS
             if (!f.projectable) break;
