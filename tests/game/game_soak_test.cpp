@@ -20,6 +20,7 @@
 #include "level/level_grids.h"
 #include "level/level_summary.h"
 #include "monsters/race_flags.h"
+#include "monsters/soak_turns.h"
 #include "objects/list_invariants.h"
 #include "screens/option_table.h"
 #include "support/message_log.h"
@@ -30,25 +31,13 @@ namespace {
 
 constexpr char QUIT_KEY = 0x18;
 
-// A plain character of level 5 standing in the dungeon of location 0.
+// The soaks' plain character of level 5 in the dungeon of location 0, with
+// connected stairs, and keys that interrupt what he is doing.
 void build_test_player(int depth)
 {
-    reset_player();
-    std::memset(player_options.options, 0, sizeof player_options.options);
-    player_options.options[OPT_auto_more] = 1;
+    build_soak_player(depth);
+    player_options.options[OPT_avoid_abort] = 0;
     player_options.options[OPT_dungeon_stair] = 1;
-    player.level = player.max_level = 5;
-    for (int i = 0; i < STAT_COUNT; ++i) player.stat_max[i] = player.stat_current[i] = 14;
-    for (int i = 0; i < PLAYER_LEVEL_MAX; ++i)
-        player.hit_point_table[i] = static_cast<std::int16_t>(12 * (i + 1));
-    player.hit_points = player.max_hit_points = 60;
-    player.satiation = 12000;
-    player.speed = 110;
-    player.dungeon = 0;
-    player.depth = static_cast<std::int16_t>(depth);
-    player.playing = 1;
-    game_turn = 1;
-    level_start_turn = 1;
 }
 
 class GameSoak : public ::testing::Test {
