@@ -14,6 +14,7 @@
 #include "player/melee.h"
 #include "player/searching.h"
 #include "player/timed_effects.h"
+#include "player/trap_springing.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/random.h"
@@ -135,8 +136,10 @@ bool check_held_by_terrain(int* direction)
     int terrain = terrain_at(y, x);
     if (terrain_has(terrain, TF_MOVE) || terrain_has(terrain, TF_EASY_CLIMB)) return false;
     interrupt_player(false);
-    // A trap of the unknown grid would be sprung here once traps exist.
-    if (!remembered(y, x)) learn_grid(y, x);
+    if (!remembered(y, x)) {
+        if (holds_trap(terrain)) spring_trap_at(y, x);
+        learn_grid(y, x);
+    }
     *direction = 0;
     return true;
 }
@@ -170,6 +173,7 @@ void step_player(int direction, bool jumping)
         (!terrain_has(terrain, TF_EASY_CLIMB) || !remembered(y, x))) {
         interrupt_player(false);
         if (!remembered(y, x)) {
+            if (holds_trap(terrain)) spring_trap_at(y, x);
             show_message_format("%sが行く手をはばんでいるようだ。", terrain_mimic_name(terrain));
             learn_grid(y, x);
         } else {
@@ -221,6 +225,7 @@ void step_player(int direction, bool jumping)
     // 12.
     if (holds_trap(terrain)) {
         interrupt_player(false);
+        spring_trap_at(y, x);
     } else if (terrain_has(terrain, TF_SECRET)) {
         reveal_secret_terrain(y, x);
     } else if (terrain_has(terrain, TF_KILL_MOVE)) {

@@ -52,13 +52,20 @@ protected:
             if (!(monster_defs[race].flags1 & RF1_NEVER_BLOW)) harmless.push_back(race);
             monster_defs[race].flags1 |= RF1_NEVER_BLOW;
         }
+        // Nor may the traps he walks into: their blows roll no damage.
+        for (int t = 0; t < limits_record->terrain_count; ++t) {
+            trap_sides.push_back(terrain_defs[t].trap_sides);
+            terrain_defs[t].trap_sides = 0;
+        }
     }
     // The loaded data outlives the test.
     void TearDown() override
     {
         for (int race : harmless) monster_defs[race].flags1 &= ~RF1_NEVER_BLOW;
+        for (std::size_t t = 0; t < trap_sides.size(); ++t) terrain_defs[t].trap_sides = trap_sides[t];
     }
     std::vector<int> harmless;
+    std::vector<std::uint8_t> trap_sides;
 };
 
 // Checks the lists while the game waits for keys, and keeps the record of
