@@ -14,6 +14,7 @@
 #include "level/level_lighting.h"
 #include "level/terrain_changes.h"
 #include "level/terrain_flags.h"
+#include "objects/item_description.h"
 #include "objects/item_names.h"
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
@@ -144,10 +145,39 @@ void write_state_lines()
         if (line.holds) knowledge_line(line.text);
 }
 
-// The four groups of powers.  Each group's own listing of its flags waits
-// for the flag-word description text; the headings and what the equipment
-// learns are here.
-void write_power_groups()
+// A group's powers under its heading, ending their line.
+void list_powers(const std::uint32_t flags[item_flag_words])
+{
+    if (describe_flag_words(flags, CERTAINTY_HAS)) emit_text("\n");
+}
+
+// What the equipment learns from the self-knowledge screen.  It is taught
+// once that screen is closed: a lesson shows a screen of its own, which the
+// nested screen save would not restore.
+struct power_lessons {
+    bool worn = false;
+    std::uint32_t worn_flags[item_flag_words] = {0, 0, 0};
+    std::uint32_t worn_lacked[item_flag_words] = {0, 0, 0};
+    bool weapon = false;
+    std::uint32_t weapon_powers[item_flag_words] = {0, 0, 0};
+    std::uint32_t weapon_lacked[item_flag_words] = {0, 0, 0};
+};
+
+void teach_power_lessons(const power_lessons& lessons)
+{
+    if (lessons.worn) {
+        observe_equipment_effect(lessons.worn_flags);
+        learn_equipment_lacks_flags(lessons.worn_lacked);
+    }
+    if (lessons.weapon) {
+        item& weapon = carried_items[INVEN_WIELD];
+        learn_item_has_flags(weapon, lessons.weapon_powers);
+        learn_item_lacks_flags(weapon, lessons.weapon_lacked);
+    }
+}
+
+// The four groups of powers.
+void write_power_groups(power_lessons& lessons)
 {
     std::uint32_t race_words[item_flag_words] = {0, 0, 0};
     if (const p_race_def* race = current_race_def()) {
@@ -155,12 +185,18 @@ void write_power_groups()
         race_words[1] = race->flags2;
         race_words[2] = race->flags3;
     }
-    if (any_flag(race_words)) knowledge_line("あなたには種族の能力がある。");
+    if (any_flag(race_words)) {
+        knowledge_line("あなたには種族の能力がある。");
+        list_powers(race_words);
+    }
 
     std::uint32_t innate[item_flag_words];
     get_innate_player_flags(innate);
     for (int w = 0; w < item_flag_words; ++w) innate[w] &= ~race_words[w];
-    if (any_flag(innate)) knowledge_line("あなたには訓練によって以下の能力がある。");
+    if (any_flag(innate)) {
+        knowledge_line("あなたには訓練によって以下の能力がある。");
+        list_powers(innate);
+    }
 
     // Equipment: the low half of the first word (stats and the like), the
     // second word and the third without IMPACT, which is the weapon's.
@@ -175,10 +211,12 @@ void write_power_groups()
     }
     if (any_flag(worn)) {
         knowledge_line("あなたには装備によって以下の能力がある。");
-        std::uint32_t lacked[item_flag_words];
-        for (int w = 0; w < item_flag_words; ++w) lacked[w] = worn_part[w] & ~worn[w];
-        observe_equipment_effect(worn);
-        learn_equipment_lacks_flags(lacked);
+        list_powers(worn);
+        lessons.worn = true;
+        for (int w = 0; w < item_flag_words; ++w) {
+            lessons.worn_flags[w] = worn[w];
+            lessons.worn_lacked[w] = worn_part[w] & ~worn[w];
+        }
     }
 
     item& weapon = carried_items[INVEN_WIELD];
@@ -186,16 +224,15 @@ void write_power_groups()
         const std::uint32_t weapon_part[item_flag_words] = {0xFFFF0000u, 0, FLAG3_IMPACT};
         std::uint32_t flags[item_flag_words];
         get_item_flags(weapon, flags);
-        std::uint32_t powers[item_flag_words];
-        std::uint32_t lacked[item_flag_words];
+        std::uint32_t* powers = lessons.weapon_powers;
         for (int w = 0; w < item_flag_words; ++w) {
             powers[w] = flags[w] & weapon_part[w];
-            lacked[w] = weapon_part[w] & ~powers[w];
+            lessons.weapon_lacked[w] = weapon_part[w] & ~powers[w];
         }
         if (any_flag(powers)) {
             knowledge_line("あなたの武器には特別な力がある。");
-            learn_item_has_flags(weapon, powers);
-            learn_item_lacks_flags(weapon, lacked);
+            list_powers(powers);
+            lessons.weapon = true;
         }
     }
 }
@@ -321,11 +358,13 @@ void show_self_knowledge()
     text_output_function = wrap_text_to_screen;
     place_cursor(1, 0);
     write_state_lines();
-    write_power_groups();
+    power_lessons lessons;
+    write_power_groups(lessons);
     knowledge_line("");
     text_output_function = saved;
     read_key();
     pop_screen();
+    teach_power_lessons(lessons);
 }
 
 bool forget_knowledge()

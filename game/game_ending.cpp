@@ -14,6 +14,7 @@
 #include "game/save_and_quit.h"
 #include "game/savefile.h"
 #include "game/sex_table.h"
+#include "objects/item_description.h"
 #include "objects/item_lists.h"
 #include "objects/item_names.h"
 #include "objects/item_record.h"
@@ -282,6 +283,10 @@ void examine_items_at_death()
         build_item_name(name, sizeof name, *object, true, 3);
         show_message_format("%sを調べている...", name);
         flush_message_line();
+        push_screen();
+        show_item_info(*object);
+        read_key();
+        pop_screen();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_summoning.h"
 #include "objects/equipment_slots.h"
+#include "objects/item_description.h"
 #include "objects/item_lists.h"
 #include "objects/item_names.h"
 #include "objects/item_selection.h"
@@ -501,7 +502,10 @@ void examine_item()
     const item_name_text name = name_of(object);
     show_message_format("%sを調べている...", name.text);
     show_message(nullptr);
-    // The description screen joins here once object descriptions exist.
+    push_screen();
+    show_item_info(object);
+    read_key();
+    pop_screen();
 }
 
 void uninscribe_item()

@@ -18,6 +18,7 @@
 #include "monsters/monster_names.h"
 #include "monsters/monster_record.h"
 #include "monsters/race_flags.h"
+#include "objects/item_description.h"
 #include "objects/item_lists.h"
 #include "objects/item_names.h"
 #include "objects/item_selection.h"
@@ -104,6 +105,11 @@ const char* terrain_display_name(int terrain)
         terrain < 0 || terrain >= limits_record->terrain_count)
         return "";
     return terrain_names + terrain_defs[terrain].display_name;
+}
+
+void show_listed_item_info(int index)
+{
+    show_item_info(item_list[index]);
 }
 
 // One look line on the top row with the cursor on the grid, and the key
@@ -313,7 +319,8 @@ int describe_grid_for_look(int y, int x, int mode, const char* help)
                 build_item_name(item_name, sizeof item_name, item_list[item_index], true, 3);
                 std::snprintf(line, sizeof line, "%s%s%s%s[r思 %s]", subject, item_name,
                               postposition, verb, help);
-                key = asker.ask(line);
+                look_line item_asker{y, x, help, show_listed_item_info, item_index};
+                key = item_asker.ask(line);
                 if (ends_description(key, mode)) return key;
                 postposition = "をまた";
             }
@@ -357,7 +364,8 @@ int describe_grid_for_look(int y, int x, int mode, const char* help)
                 build_item_name(item_name, sizeof item_name, object, true, 3);
                 std::snprintf(line, sizeof line, "%s%s%s%s[r思 %s]", subject, item_name,
                               postposition, verb, help);
-                key = asker.ask(line);
+                look_line item_asker{y, x, help, show_listed_item_info, item_index};
+                key = item_asker.ask(line);
                 shown = true;
                 if (ends_description(key, mode)) return key;
             }

@@ -300,12 +300,23 @@ TEST_F(PlayerEffects, SelfKnowledgeTeachesTheEquipmentWhatItGives)
     recording_terminal screen;
     const int blade_kind = world.add_kind(TV_SWORD, 1, FLAG1_SLAY_EVIL, 0, FLAG3_SEE_INVIS);
     item& blade = world.carry(INVEN_WIELD, blade_kind);
-    screen.script_keys(" ");
+    screen.script_keys("  ");
     show_self_knowledge();
-    ASSERT_EQ(screen.grid_screens_at_keys.size(), 1u);
+    // The blade alone may see the invisible, so once the screen is closed it
+    // learns so on a screen of its own.
+    ASSERT_EQ(screen.grid_screens_at_keys.size(), 2u);
+    EXPECT_NE(screen.grid_screens_at_keys[1].find("それは装備する者に透明視認の能力を与える。"),
+              std::string::npos);
+    EXPECT_NE(blade.has_flags[2] & FLAG3_SEE_INVIS, 0u);
     const std::string drawn = screen.grid_screens_at_keys[0];
-    EXPECT_NE(drawn.find("あなたには装備によって以下の能力がある。"), std::string::npos);
-    EXPECT_NE(drawn.find("あなたの武器には特別な力がある。"), std::string::npos);
+    EXPECT_NE(drawn.find("あなたには装備によって以下の能力がある。\n"
+                         "それは装備する者に透明視認の能力を与える。"),
+              std::string::npos)
+        << drawn;
+    EXPECT_NE(drawn.find("あなたの武器には特別な力がある。\n"
+                         "それは邪悪なる存在に対して特に恐るべき力を発揮する。"),
+              std::string::npos)
+        << drawn;
     EXPECT_NE(blade.has_flags[0] & FLAG1_SLAY_EVIL, 0u);
     EXPECT_NE(blade.lacks_flags[0] & FLAG1_SLAY_UNDEAD, 0u);
     EXPECT_NE(blade.lacks_flags[2] & FLAG3_IMPACT, 0u);

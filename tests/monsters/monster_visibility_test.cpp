@@ -206,6 +206,7 @@ TEST_F(MonsterVisibility, WornEquipmentLearnsWhatSensedOrFailedToSense)
     helm = item{};
     helm.kind = 1;
     player.abilities[ABILITY_ESP_ORC] = 1;
+    w.screen.script_keys(" ");  // the helm's lesson is shown until a key
     w.place(12, 14, ORC_WOMAN);
     EXPECT_TRUE((helm.maybe_flags[2] | helm.has_flags[2]) & FLAG3_ESP_ORC);
     EXPECT_EQ(helm.lacks_flags[2], 0u);

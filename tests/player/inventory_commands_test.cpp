@@ -189,7 +189,9 @@ TEST_F(InventoryCommandTest, WieldingTeachesTheWieldingFlags)
     player_options.options[OPT_variant_learn_id] = 1;
     world.names.objects.kinds[sword].flags1 = FLAG1_STR;
     world.carry(0, sword);
-    run(wear_command, 'w', "a");
+    run(wear_command, 'w', "a ");
+    EXPECT_NE(world.screen.grid_screens_at_keys.at(1).find("それは腕力に影響を与える。"),
+              std::string::npos);
     const item& worn = carried_items[INVEN_WIELD];
     EXPECT_TRUE(worn.has_flags[0] & FLAG1_STR);
     EXPECT_TRUE(worn.lacks_flags[0] & FLAG1_SPEED);
@@ -397,12 +399,15 @@ TEST_F(InventoryCommandTest, AnItemInscribedBangDAsksBeforeItIsDropped)
     EXPECT_EQ(carried_items[INVEN_WIELD].kind, sword);
 }
 
-TEST_F(InventoryCommandTest, ExaminingAnItemNamesIt)
+TEST_F(InventoryCommandTest, ExaminingAnItemShowsItsDescriptionUntilAKey)
 {
     world.carry(0, potion);
-    run(examine_item, 'I', "a");
+    run(examine_item, 'I', "a ");
     EXPECT_EQ(world.last_message(), "回復の薬を調べている...");
     EXPECT_EQ(player.command_energy, 0);
+    const std::string& shown = world.screen.grid_screens_at_keys.at(1);
+    EXPECT_NE(shown.find("この薬の重さは 0.20 kg だ。"), std::string::npos) << shown;
+    EXPECT_EQ(world.screen.grid_screen_text().find("重さは"), std::string::npos);
 }
 
 }  // namespace

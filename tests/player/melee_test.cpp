@@ -291,6 +291,7 @@ TEST(Melee, SlaysMultiplyBlowsAndAreLearnedOnlyInSight)
         int orc = w.foe(ORC_WOMAN, 30000);
         monster_list[orc].visible = visible ? 1 : 0;
         item& sword = w.carry(INVEN_WIELD, w.kind(TV_SWORD, 1, 1, 0, FLAG1_SLAY_ORC));
+        if (visible) w.screen.script_keys(" ");  // the lesson's screen
         strike_monster_at(10, 11);
         ASSERT_FALSE(wizard_damages().empty());
         for (int d : wizard_damages()) EXPECT_EQ(d, 3) << visible;

@@ -337,6 +337,15 @@ TEST_F(Targeting, APileIsNamedItemByItemOrAsAHeap)
     EXPECT_EQ(top_row_when_key(0), top + "が見える[r思 h]");
     EXPECT_EQ(top_row_when_key(1), below + "が見える[r思 h]");
 
+    // "r" swaps an item's line for its description and back.
+    world.screen.reset();
+    world.screen.script_keys("rr\x1b");
+    EXPECT_EQ(describe_grid_for_look(12, 12, 2, "h"), 0x1b);
+    EXPECT_NE(world.screen.grid_screens_at_keys[1].find("の重さはそれぞれ 0.00 kg だ。"),
+              std::string::npos);
+    EXPECT_NE(world.screen.grid_screens_at_keys[1].find("[r思 h]"), std::string::npos);
+    EXPECT_EQ(top_row_when_key(2), top + "が見える[r思 h]");
+
     world.option(OPT_easy_floor, true);
     world.screen.reset();
     world.screen.script_keys("r\x1b");
