@@ -1,10 +1,12 @@
 #include "player/book_commands.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/player_defs.h"
 #include "data/spell_defs.h"
 #include "data/world_defs.h"
+#include "effects/spell_description.h"
 #include "effects/spell_flags.h"
 #include "effects/spell_interpreter.h"
 #include "effects/stat_changes.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr int BENEFIT_HOLD_SONG = 13;
 constexpr int MESSAGE_TYPE_STUDY = 8;
 constexpr int PROMPT_LIMIT = 78;
+constexpr int BROWSE_TABLE_ROW = 1;
+constexpr int BROWSE_TABLE_COLUMN = 20;
 
 bool option(int index)
 {
@@ -118,6 +122,24 @@ int pick_spell_to_study(const item& book, bool* cancelled)
     return 0;
 }
 
+// The description goes on the row the table leaves clear below itself, so
+// it never lies over the table; a list too long for that uses the bottom
+// rows.
+void describe_browsed_spell(int spell, int count)
+{
+    int width = 0, height = 0;
+    get_terminal_size(&width, &height);
+    const int row = std::max(1, std::min(BROWSE_TABLE_ROW + count + 1, height - 4));
+    put_line_at("", row, 0);
+    place_cursor(row, 0);
+    const text_output_function_type before = text_output_function;
+    text_output_function = wrap_text_to_screen;
+    if (describe_spell_effects(spell_defs[spell], "唱えると", spell_casting_level(spell), true,
+                               SPELL_USE_CAST))
+        emit_text(".");
+    text_output_function = before;
+}
+
 }  // namespace
 
 void browse_book()
@@ -145,20 +167,23 @@ void browse_book()
     format_text(prompt, sizeof prompt, "(%^s %c-%c, ESCで中断) どの%sを読みますか? ", noun, 'a',
                 last, noun);
     push_screen();
+    print_spell_table(list, count, BROWSE_TABLE_ROW, BROWSE_TABLE_COLUMN);
     for (;;) {
         int key = 0;
         if (!prompt_for_key(prompt, &key)) break;
         if (key < 'a' || key > last) continue;
         pop_screen();
         push_screen();
-        place_cursor(1, 0);
+        print_spell_table(list, count, BROWSE_TABLE_ROW, BROWSE_TABLE_COLUMN);
         const int spell = list[key - 'a'];
         if (!class_spell_entry(spell)) {
+            place_cursor(1, 0);
             show_message("その呪文は読めない。");
             format_text(prompt, sizeof prompt, "(%^s %c-%c, ESCで中断) どの%sを読みますか? ",
                         noun, 'a', last, noun);
             continue;
         }
+        describe_browsed_spell(spell, count);
         format_text(prompt, sizeof prompt, "%sの%s. (%c-%c, ESC) どの%sを読みますか? ",
                     spell_display_name(spell), noun, 'a', last, noun);
     }

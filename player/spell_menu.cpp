@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/spell_defs.h"
+#include "effects/spell_description.h"
 #include "game/player_record.h"
 #include "player/spell_levels.h"
 #include "support/command_repeat.h"
@@ -18,6 +19,18 @@
 namespace {
 
 constexpr int PROMPT_LIMIT = 78;
+constexpr int LIST_ROW = 1;
+constexpr int LIST_COLUMN = 20;
+
+// Books show the table of the class's spells; other items the names and
+// numbers of their powers, whichever way the list is opened.
+void draw_spell_list(bool book, const std::int16_t* list, int count)
+{
+    if (book)
+        print_spell_table(list, count, LIST_ROW, LIST_COLUMN);
+    else
+        print_spell_names(list, count, LIST_ROW, LIST_COLUMN);
+}
 
 }  // namespace
 
@@ -104,19 +117,20 @@ int choose_spell_or_power(int* spell, const char* verb, const item& object, int 
     format_text(prompt, sizeof prompt, "(%^s %c-%c, '*'で一覧, ESCで中断) どの%sを%sますか? ",
                 noun, 'a', last, noun, continuative);
 
-    // The table of the offered spells is drawn on this saved screen once
-    // the spell descriptions exist.
     push_screen();
+    draw_spell_list(book, list, count);
     bool shown = true;
     int result = 0;
     for (;;) {
         int key = 0;
         if (!prompt_for_key(prompt, &key)) break;
         if (key == ' ' || key == '*' || key == '?') {
-            if (shown)
+            if (shown) {
                 pop_screen();
-            else
+            } else {
                 push_screen();
+                draw_spell_list(book, list, count);
+            }
             shown = !shown;
             continue;
         }
