@@ -5,6 +5,7 @@
 #include "game/character_names.h"
 #include "game/character_rolls.h"
 #include "game/game_state.h"
+#include "objects/store_model.h"
 #include "screens/character_sheet.h"
 #include "support/key_codes.h"
 #include "support/key_input.h"
@@ -57,5 +58,5 @@ void create_character()
     player.dungeon = player_options.options[OPT_adult_campaign] ? 1 : 0;
     player.stocked_town = player.dungeon;
     player.last_disturbance_turn = game_turn;
-    // The stores' reset and their first turnover join here.
+    stock_stores_for_new_character();
 }
