@@ -11,7 +11,9 @@
 #include "effects/detection.h"
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
+#include "effects/item_enchantment.h"
 #include "effects/launchers.h"
+#include "effects/monsters_in_view.h"
 #include "effects/player_effects.h"
 #include "effects/projection.h"
 #include "effects/projection_player.h"
@@ -24,6 +26,7 @@
 #include "monsters/monster_summoning.h"
 #include "objects/floor_piles.h"
 #include "objects/item_record.h"
+#include "objects/item_selection.h"
 #include "player/bonus_calculation.h"
 #include "player/direction_prompt.h"
 #include "player/experience.h"
@@ -157,6 +160,36 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
     if (has(SF_IDENT_SENSE))
         noticed = true;
 
+    // An item prompt refused before anything acted cancels the whole use;
+    // later, it only skips its own effect.
+    auto ask_item = [cancellable, &noticed](bool answered) {
+        if (!answered && *cancellable)
+            return false;
+        *cancellable = 0;
+        noticed = true;
+        return true;
+    };
+    if (has(SF_IDENT_BONUS) && !ask_item(identify_chosen_bonus()))
+        return true;
+    if (has(SF_IDENT) && !ask_item(identify_chosen_item()))
+        return true;
+    if (has(SF_IDENT_RUMOR) && !ask_item(recall_item_lore()))
+        return true;
+    if (has(SF_IDENT_FULLY) && !ask_item(identify_chosen_fully()))
+        return true;
+    if (has(SF_ENCHANT_TOH) || has(SF_ENCHANT_TOD) || has(SF_ENCHANT_TOA)) {
+        auto points = [&has](int flag) {
+            if (!has(flag))
+                return 0;
+            return has(SF_ENCHANT_HIGH) ? static_cast<int>(random_below(4)) + 3 : 1;
+        };
+        const int to_hit = points(SF_ENCHANT_TOH);
+        const int to_dam = points(SF_ENCHANT_TOD);
+        const int armour = points(SF_ENCHANT_TOA);
+        if (!ask_item(enchant_chosen_item(to_hit, to_dam, armour)))
+            return true;
+    }
+
     if (has(SF_DETECT_DOORS))
         noticed |= sense_doors();
     if (has(SF_DETECT_TRAPS))
@@ -244,6 +277,10 @@ bool flags_with_duration(const spell_def& s, int level, int duration, std::uint8
         if (has(t.flag))
             noticed |= t.setter(player.*t.counter + duration);
 
+    if (has(SF_AGGRAVATE)) {
+        provoke_monsters(0);
+        noticed = true;
+    }
     if (has(SF_CREATE_STAIR)) {
         raise_staircase_here();
         noticed = true;
@@ -485,6 +522,7 @@ bool blows_at_level(const spell_def& s, int level, std::uint8_t* cancellable)
         case BLOW_LOS:
         case BLOW_PANEL:
         case BLOW_LEVEL:
+            noticed |= strike_visible_monsters(effect, damage);
             break;
         case BLOW_LINE:
             if (!ask_aim(&dir))
@@ -539,6 +577,25 @@ bool action_with_duration(const spell_def& s, int level, int duration, std::uint
 {
     const int v = s.action_value;
     const int action = s.action;
+    // An item prompt refused before anything acted cancels the use.
+    auto item_action = [cancellable](bool answered) {
+        if (answered || !*cancellable)
+            *cancellable = 0;
+        return true;
+    };
+    if (action == 1)
+        return item_action(recharge_chosen_item(v));
+    if (action == 2)
+        return item_action(identify_chosen_tval(v));
+    if (action >= 4 && action <= 7) {
+        if (action == 4)
+            item_filter_hook = can_brand_weapon;
+        else if (action == 5)
+            item_filter_hook = can_brand_armour;
+        else if (action == 7)
+            item_filter_hook = can_brand_ammo;
+        return item_action(brand_chosen_item(v, "が明るく輝いた"));
+    }
     if (action == 3) {
         transmute_chosen_item(v, level);
         *cancellable = 0;

@@ -9,6 +9,7 @@
 #include "effects/area_effects.h"
 #include "effects/effect_types.h"
 #include "effects/equipment_lessons.h"
+#include "effects/monsters_in_view.h"
 #include "effects/player_damage.h"
 #include "effects/player_effects.h"
 #include "effects/projection.h"
@@ -822,7 +823,7 @@ bool cast_monster_spell(int caster, int y, int x, int spell)
             if (!f.projectable) break;
             interrupt();
             show_message_format("%^sがかん高い金切り声をあげた。", f.caster_name);
-            // Waking the level waits for provoke_monsters.
+            provoke_monsters(f.caster);
             break;
         case 97:  // SPORE
             if (!blow_powers) break;

@@ -13,7 +13,9 @@
 #include "game/player_record.h"
 #include "lib/shipped_data.h"
 #include "monsters/monster_record.h"
+#include "objects/floor_piles.h"
 #include "objects/item_record.h"
+#include "objects/list_invariants.h"
 #include "tests/effects/spell_world.h"
 
 namespace {
@@ -67,6 +69,8 @@ void expect_lists_sound()
             }
         }
     EXPECT_EQ(grid_monster[player.grid_y][player.grid_x], -1);
+    for (const std::string& fault : find_list_faults())
+        ADD_FAILURE() << fault;
 }
 
 // Every record of the shipped file, cast at levels 0 and 30 and applied to
@@ -83,9 +87,15 @@ TEST(SpellSweep, EveryShippedRecordRunsCleanly)
             spell_world world;
             world.screen.set_out_of_keys_key('\x1b');
             world.texts = shipped.text_pool;
-            const int scroll = world.add_kind(70, 1);
-            init_item_from_kind(carried_items[0], scroll);
-            player.pack_count = 1;
+            // A sword first, for the item prompts that enchant, brand or
+            // identify; a wand underfoot for recharging.
+            init_item_from_kind(carried_items[0], world.add_kind(23, 1));
+            init_item_from_kind(carried_items[1], world.add_kind(70, 1));
+            player.pack_count = 2;
+            item wand{};
+            init_item_from_kind(wand, world.add_kind(65, 1));
+            wand.pval = 2;
+            add_to_floor_pile(player.grid_y, player.grid_x, wand);
             const int spell = world.add_spell(record);
             targeting_world::visible_monster(10, 14, PLAIN, 300, 300);
 
@@ -117,15 +127,29 @@ TEST(SpellSweep, EscapeAtTheFirstPromptCancelsOnlyBeforeAnythingActed)
         world.spells[spell].text = 0;
         std::uint8_t cancellable = 1;
         cast_spell_effect(spell, 10, &cancellable);
-        const bool acted_first = record.flags1 || record.flags2 || record.flags3;
+        // The item prompts come first among the flag effects; with nothing
+        // to choose they refuse.
+        const bool item_prompt_first =
+            spell_has_flag(record, SF_IDENT_BONUS) || spell_has_flag(record, SF_IDENT) ||
+            spell_has_flag(record, SF_IDENT_RUMOR) || spell_has_flag(record, SF_IDENT_FULLY) ||
+            spell_has_flag(record, SF_ENCHANT_TOH) || spell_has_flag(record, SF_ENCHANT_TOD) ||
+            spell_has_flag(record, SF_ENCHANT_TOA);
+        const bool has_flags = record.flags1 || record.flags2 || record.flags3;
+        const bool acted_first = has_flags && !item_prompt_first;
         const int method = record.blows[0].method;
+        const bool item_action = record.action == 1 || record.action == 2 ||
+                                 (record.action >= 4 && record.action <= 7);
         const bool no_prompt_shape = method == BLOW_AURA || method == BLOW_SELF ||
                                      method == BLOW_ADJACENT || method == BLOW_AREA ||
                                      method == BLOW_LOS || method == BLOW_PANEL ||
                                      method == BLOW_LEVEL || method == BLOW_STAR;
         if (acted_first) {
             EXPECT_EQ(cancellable, 0);
+        } else if (item_prompt_first) {
+            EXPECT_EQ(cancellable, 1);
         } else if (method != 0 && !no_prompt_shape) {
+            EXPECT_EQ(cancellable, 1);
+        } else if (method == 0 && item_action) {
             EXPECT_EQ(cancellable, 1);
         }
         expect_lists_sound();
