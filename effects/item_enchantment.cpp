@@ -10,6 +10,7 @@
 #include "game/player_record.h"
 #include "objects/equipment_slots.h"
 #include "objects/floor_piles.h"
+#include "objects/item_description.h"
 #include "objects/item_names.h"
 #include "objects/item_selection.h"
 #include "objects/object_flags.h"
@@ -20,6 +21,7 @@
 #include "support/message_line.h"
 #include "support/option_words.h"
 #include "support/random.h"
+#include "support/screen_text.h"
 
 const int enchant_failure_table[16] = {0,   10,  50,  100, 200, 300, 400, 500,
                                        700, 950, 990, 992, 995, 997, 999, 1000};
@@ -246,6 +248,20 @@ bool recharge_device(item& object, int power, int level)
     return false;
 }
 
+// The powers a recollection revealed, on a screen of their own until a key.
+void show_revealed_flags(const std::uint32_t flags[item_flag_words])
+{
+    const text_output_function_type saved = text_output_function;
+    text_output_function = wrap_text_to_screen;
+    push_screen();
+    clear_rows_from(1);
+    place_cursor(1, 0);
+    describe_flag_words(flags, CERTAINTY_HAS);
+    read_key();
+    pop_screen();
+    text_output_function = saved;
+}
+
 bool identify_with_hook(bool (*hook)(const item&), int tval)
 {
     item_filter_hook = hook;
@@ -458,6 +474,10 @@ bool identify_chosen_fully()
     handle_pending_changes();
     show_place_message(slot);
     flush_message_line();
+    push_screen();
+    show_item_info(*object);
+    read_key();
+    pop_screen();
     return true;
 }
 
@@ -506,9 +526,13 @@ bool recall_item_lore()
     } else {
         show_message_format("%s%s。", text.opening, text.failure);
     }
-    if (!unlearned)
+    if (!unlearned) {
         show_message_format("%sアイテムの秘密をすべて知ったような気がする。",
                             object->number > 1 ? "これらの" : "この");
+        return true;
+    }
+    if (stayed)
+        show_revealed_flags(revealed);
     return true;
 }
 

@@ -350,10 +350,14 @@ TEST_F(ItemEnchantment, EachStrengthOfIdentificationOffersItsOwnItems)
     EXPECT_FALSE(identify_chosen_bonus());  // the ring is sensed, the wand known
     EXPECT_TRUE(said("鑑定できるアイテムがない。"));
 
-    // Fully: known items too, until every flag is learned.
-    world.screen.script_keys("b");
+    // Fully: known items too, until every flag is learned; the description
+    // waits for a key.
+    world.screen.grid_screens_at_keys.clear();
+    world.screen.script_keys("b ");
     EXPECT_TRUE(identify_chosen_fully());
     EXPECT_NE(carried_items[1].ident & IDENT_ALL_FLAGS, 0);
+    ASSERT_EQ(world.screen.grid_screens_at_keys.size(), 2u);
+    EXPECT_EQ(world.screen.scripted_keys_left(), 0u);
     world.screen.script_keys("b\x1b");
     EXPECT_FALSE(identify_chosen_fully());
 }
@@ -372,11 +376,16 @@ TEST_F(ItemEnchantment, LoreRevealsHiddenPowersOrTellsAStory)
         object.name2 = 1;
         object.discount_code = 107;  // felt excellent
         object.ident = IDENT_FELT;
-        world.screen.script_keys("a");
+        world.screen.grid_screens_at_keys.clear();
+        world.screen.script_keys("a ");
         ASSERT_TRUE(recall_item_lore());
         if (object.has_flags[0] & FLAG1_STR) {
             learned = true;
             EXPECT_NE(std::string(get_logged_message_text(0)).find("ザック中: "), std::string::npos);
+            // The revealed power is listed on a screen of its own.
+            ASSERT_GE(world.screen.grid_screens_at_keys.size(), 2u);
+            EXPECT_NE(world.screen.grid_screens_at_keys.back().find("腕力"), std::string::npos);
+            EXPECT_EQ(world.screen.scripted_keys_left(), 0u);
         } else {
             failed = true;
         }
