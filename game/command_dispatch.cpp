@@ -16,6 +16,8 @@
 #include "screens/help_browser.h"
 #include "screens/character_screen.h"
 #include "screens/interface_commands.h"
+#include "screens/macro_menu.h"
+#include "screens/visual_menus.h"
 #include "screens/option_menus.h"
 #include "screens/option_table.h"
 #include "support/command_repeat.h"
@@ -123,6 +125,15 @@ void dispatch_command()
         break;
     case 'V':
         show_version();
+        break;
+    case '@':
+        show_macros_menu();
+        break;
+    case '%':
+        show_visuals_menu();
+        break;
+    case '&':
+        show_colours_menu();
         break;
     case '*':
         set_target_command();
