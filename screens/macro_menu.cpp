@@ -222,10 +222,10 @@ void read_macro_trigger(char* buffer, int size)
     key_reader_modes.raw_key_mode = true;
     int key = read_key();
     int length = 0;
-    // Keys past the buffer are still read, so the rest of the sequence is not
-    // taken for a command afterwards.
-    while (key != 0) {
-        if (length < size - 1) buffer[length++] = static_cast<char>(key);
+    // A full buffer ends the sequence too, so keys that never stop coming
+    // cannot hold the reader.
+    while (key != 0 && length < size - 1) {
+        buffer[length++] = static_cast<char>(key);
         key_reader_modes.raw_key_mode = true;
         key_reader_modes.no_wait_mode = true;
         key = read_key();

@@ -11,7 +11,8 @@ void show_macros_menu();
 int append_macros_dump(const char* file_name);
 int append_keymaps_dump(const char* file_name);
 
-// A key sequence as typed (the keys arriving close together belong to it),
+// A key sequence as typed (the keys arriving close together belong to it,
+// up to a full buffer),
 // terminated in buffer (size bytes with the terminator) and shown as escaped
 // text at the cursor.
 void read_macro_trigger(char* buffer, int size);

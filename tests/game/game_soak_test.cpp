@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/lib_paths.h"
 #include "data/world_defs.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
@@ -26,6 +27,7 @@
 #include "support/message_log.h"
 #include "support/random.h"
 #include "support/recording_terminal.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -42,9 +44,13 @@ void build_test_player(int depth)
 
 class GameSoak : public ::testing::Test {
 protected:
+    // Random keys reach the menus that write dumps and preference files.
+    temp_directory temp{"game_soak"};
+
     void SetUp() override
     {
         load_generation_data();
+        user_dir = temp.sub("user");
         init_message_log();
         // These soaks walk the game's flow; monsters that strike would end
         // it in death (the fighting soak fights).
@@ -63,6 +69,7 @@ protected:
     {
         for (int race : harmless) monster_defs[race].flags1 &= ~RF1_NEVER_BLOW;
         for (std::size_t t = 0; t < trap_sides.size(); ++t) terrain_defs[t].trap_sides = trap_sides[t];
+        user_dir.clear();
     }
     std::vector<int> harmless;
     std::vector<std::uint8_t> trap_sides;

@@ -146,9 +146,9 @@ TEST_F(MacroMenuTest, TriggerTakesTheKeysThatArriveTogether)
 
     screen.script_keys("\x1f" "abcdefghijklmnopqrstuvwxyz");
     read_macro_trigger(trigger, sizeof trigger);
-    // Cut to the buffer, the rest of the sequence read and dropped.
+    // A full buffer ends the sequence, so a stream of keys cannot hold it.
     EXPECT_STREQ(trigger, "\x1f" "abcdefghijklmn");
-    EXPECT_EQ(screen.scripted_keys_left(), 0u);
+    EXPECT_EQ(screen.scripted_keys_left(), 11u);
 }
 
 }  // namespace
