@@ -16,6 +16,7 @@
 #include "game/savefile.h"
 #include "game/savefile_lock.h"
 #include "game/savefile_reader.h"
+#include "game/world_tick.h"
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
 #include "level/dynamic_grids.h"
@@ -325,6 +326,7 @@ void take_player_turn()
                 player.pending_redraw |= REDRAW_STATE;
             }
         } else {
+            refresh_tracked_lore();
             place_cursor_on_player();
             read_command(false);
             dispatch_command();
@@ -405,7 +407,7 @@ void run_game_turn()
     settle_after_phase();
     if (player.leaving) return;
 
-    // The world tick joins here.
+    tick_world();
     settle_after_phase();
     if (player.leaving) return;
 
@@ -496,6 +498,7 @@ void run_game(bool new_game)
     player.pending_window |= WINDOW_INVENTORY | WINDOW_EQUIPMENT | WINDOW_PLAYER |
                              WINDOW_PLAYER_EXTRA | WINDOW_MESSAGES | WINDOW_MONSTER_RECALL;
     handle_window_flags();
+    load_startup_prefs();
     if (force_original_flag) player_options.options[OPT_rogue_like_commands] = 0;
     if (force_roguelike_flag) player_options.options[OPT_rogue_like_commands] = 1;
     send_terminal_request(request_apply_settings, 0);

@@ -284,8 +284,9 @@ protected:
                     player.hit_points = player.max_hit_points;
                     player.pending_redraw |= REDRAW_HIT_POINTS;
                 }
-                // Nothing runs the timed states down yet (no world tick):
-                // lift those that would keep the player from fighting.
+                // The tick runs the timed states down, but a frightened,
+                // paralysed or blinded player mostly stops fighting for
+                // hundreds of game turns: lift those states at once.
                 if (player.fear_timer) set_afraid_timer(0);
                 if (player.paralysis_timer) set_paralysed_timer(0);
                 if (player.stun_level) set_stun_level(0);
@@ -310,7 +311,7 @@ protected:
 
 TEST_F(FightingSoak, FourLevelsOfTwoThousandGameTurns)
 {
-    soak(4411, 4, 2000);
+    soak(4420, 4, 2000);
 }
 
 TEST_F(FightingSoak, FourMoreLevelsDeeper)

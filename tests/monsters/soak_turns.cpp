@@ -8,6 +8,7 @@
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
+#include "game/world_tick.h"
 #include "level/level_grids.h"
 #include "level/level_summary.h"
 #include "monsters/monster_record.h"
@@ -35,6 +36,7 @@ void build_soak_player(int depth)
         player.hit_point_table[i] = static_cast<std::int16_t>(12 * (i + 1));
     player.hit_points = player.max_hit_points = 60;
     player.satiation = 12000;
+    player.stamina = STAMINA_AT_BIRTH;
     player.speed = 110;
     player.dungeon = 0;
     player.depth = static_cast<std::int16_t>(depth);
@@ -138,6 +140,11 @@ bool play_checked_game_turn(std::vector<std::string>& faults)
                              " keeps its turn mark into the next game turn");
     }
     run_pending_handlers();
+    if (!player.leaving) {
+        tick_world();
+        check_lists(faults);
+        run_pending_handlers();
+    }
     game_turn++;
     return faults.empty();
 }

@@ -1,0 +1,426 @@
+#include "game/world_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/object_defs.h"
+#include "game/game_loop.h"
+#include "game/game_state.h"
+#include "game/pending_change_bits.h"
+#include "game/player_record.h"
+#include "level/level_grids.h"
+#include "level/level_lighting.h"
+#include "level/level_rooms.h"
+#include "level/terrain_flags.h"
+#include "monsters/monster_record.h"
+#include "player/bonus_calculation.h"
+#include "player/play_world.h"
+#include "player/timed_effects.h"
+#include "screens/option_table.h"
+#include "support/message_log.h"
+#include "support/recording_terminal.h"
+
+namespace {
+
+constexpr char QUIT_KEY = 0x18;
+
+// The tick on the player's fixture world, driven either directly (one tick
+// at a chosen game turn) or through the game loop with scripted keys.
+class WorldTick : public ::testing::Test {
+protected:
+    recording_terminal screen;
+    play_world world;
+    object_def kinds[8]{};
+
+    void SetUp() override
+    {
+        world.set_up();
+        player.playing = 1;
+        player.dungeon = 0;
+        player.depth = 1;
+        player.hit_points = player.max_hit_points = 50;
+        player.satiation = 5000;
+        player.stamina = 600;
+        player_options.options[OPT_avoid_abort] = 1;
+        character_ready = 1;
+        screen.set_out_of_keys_key(QUIT_KEY);
+        world.draw_level({"#######", "#.....#", "#..@..#", "#.....#", "#######"});
+        world.remember_all();
+        kind_count_before = world.limits.kind_count;
+        world.limits.kind_count = 8;
+        object_defs = kinds;
+    }
+    void TearDown() override
+    {
+        object_defs = nullptr;
+        world.limits.kind_count = kind_count_before;
+        world.tear_down();
+    }
+
+    void tick_at(int turn)
+    {
+        game_turn = turn;
+        tick_world();
+    }
+
+    void play(const std::string& keys)
+    {
+        screen.script_keys(keys);
+        play_level();
+    }
+
+    // The log from the oldest message on.
+    std::vector<std::string> log() const
+    {
+        std::vector<std::string> texts;
+        for (int age = count_logged_messages() - 1; age >= 0; --age)
+            texts.emplace_back(get_logged_message_text(age));
+        return texts;
+    }
+    bool logged(const std::string& text) const
+    {
+        const auto texts = log();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    long position_in_log(const std::string& text) const
+    {
+        const auto texts = log();
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    }
+
+    item& wear_light(int sval, int fuel)
+    {
+        item& light = carried_items[INVEN_LITE];
+        light = item{};
+        light.kind = 1;
+        light.tval = 39;
+        light.sval = static_cast<std::uint8_t>(sval);
+        light.number = 1;
+        light.pval = static_cast<std::int16_t>(fuel);
+        player.equipment_count = 1;
+        return light;
+    }
+
+private:
+    int kind_count_before = 0;
+};
+
+TEST_F(WorldTick, WorksOnlyOnEveryTenthGameTurn)
+{
+    set_poisoned_timer(5);
+    tick_at(11);
+    EXPECT_EQ(player.poison_timer, 5);
+    tick_at(20);
+    EXPECT_LT(player.poison_timer, 5);
+    EXPECT_EQ(player.hit_points, 49);
+    EXPECT_STREQ(player.death_cause, "");
+}
+
+TEST_F(WorldTick, DayAndNightOnlyOnTheSurface)
+{
+    for (terrain_def& t : world.terrains) {
+        if (terrain_has(&t - world.terrains, TF_FLOOR))
+            t.flags3 |= terrain_flag_bit(TF_OUTSIDE);
+    }
+    player.depth = 0;
+    light_surface_level(true);
+    ASSERT_TRUE(grid_info[1][1] & GRID_GLOWING);
+
+    // Thirty rests of ten game turns each cross game turn 50000.
+    game_turn = 49851;
+    play("R\b30\r");
+    EXPECT_TRUE(logged("日が沈んだ。"));
+    EXPECT_FALSE(logged("夜が明けた。"));
+    EXPECT_FALSE(grid_info[1][1] & GRID_GLOWING);
+    EXPECT_FALSE(grid_info[player.grid_y][player.grid_x] & GRID_GLOWING);
+
+    game_turn = 99851;
+    player.playing = 1;
+    play("R\b30\r");
+    EXPECT_TRUE(logged("夜が明けた。"));
+    EXPECT_TRUE(grid_info[1][1] & GRID_GLOWING);
+
+    // Below the surface the sky is not seen.
+    init_message_log();
+    player.depth = 1;
+    player.playing = 1;
+    game_turn = 149851;
+    play("R\b30\r");
+    game_turn = 199851;
+    player.playing = 1;
+    play("R\b30\r");
+    EXPECT_FALSE(logged("日が沈んだ。"));
+    EXPECT_FALSE(logged("夜が明けた。"));
+}
+
+TEST_F(WorldTick, HungerStopsALongRestAtEachStage)
+{
+    player_options.options[OPT_disturb_state] = 1;
+    player.satiation = 2005;
+    player.hit_points = 10;
+    player.max_hit_points = 999;  // never full: only hunger ends the rests
+
+    const char* const stages[] = {"お腹が空いてきた。", "お腹が空いて倒れそうだ。",
+                                  "あまりにも空腹で気を失ってしまった！"};
+    const char* const fields[] = {"空腹", "衰弱", "衰弱"};
+    const int below[] = {2000, 1000, 500};
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        player.playing = 1;
+        play("R\b9999\r");
+        EXPECT_TRUE(logged(stages[stage]));
+        // The rest stopped within a tick of the crossing.
+        EXPECT_LT(player.satiation, below[stage]);
+        EXPECT_GE(player.satiation, below[stage] - 20);
+        EXPECT_EQ(player.rest_count, 0);
+        EXPECT_NE(screen.grid_screen_text().find(fields[stage]), std::string::npos);
+    }
+    EXPECT_LT(position_in_log(stages[0]), position_in_log(stages[1]));
+    EXPECT_LT(position_in_log(stages[1]), position_in_log(stages[2]));
+}
+
+TEST_F(WorldTick, FoodIsEatenByTheClock)
+{
+    // Gorged: 100 at once every tick, until below 15000.
+    player.satiation = 15050;
+    tick_at(10);
+    EXPECT_EQ(player.satiation, 14950);
+    tick_at(20);
+    EXPECT_EQ(player.satiation, 14950);
+    // Then twice the speed's energy every 100 game turns, 30 more with
+    // regeneration, 10 less with slow digestion.
+    tick_at(100);
+    EXPECT_EQ(player.satiation, 14930);
+    player.abilities[ABILITY_REGEN] = 1;
+    tick_at(200);
+    EXPECT_EQ(player.satiation, 14880);
+    player.abilities[ABILITY_REGEN] = 0;
+    player.abilities[ABILITY_SLOW_DIGEST] = 1;
+    player.speed = 0;  // 1 energy a game turn: 2 - 10, at least 1
+    tick_at(300);
+    EXPECT_EQ(player.satiation, 14879);
+}
+
+TEST_F(WorldTick, StarvationHurts)
+{
+    player.satiation = 40;
+    tick_at(10);
+    EXPECT_EQ(player.hit_points, 50 - 6);
+    EXPECT_STREQ(player.death_cause, "");
+    player.hit_points = 3;
+    tick_at(20);
+    EXPECT_TRUE(player.is_dead);
+    EXPECT_STREQ(player.death_cause, "空腹");
+}
+
+TEST_F(WorldTick, RegenerationSlowsWithHungerAndFatigue)
+{
+    struct row {
+        int satiation;
+        int stamina;
+        int amount;
+    };
+    const row rows[] = {
+        {5000, 600, 197}, {900, 600, 98}, {5000, 150, 98}, {400, 600, 33},
+        {5000, 50, 33},   {50, 600, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.satiation * 1000 + r.stamina);
+        player.satiation = static_cast<std::int16_t>(r.satiation);
+        player.stamina = static_cast<std::int16_t>(r.stamina);
+        player.paralysis_timer = 1;  // no faints; paralysis also stops hit points
+        player.mana = 0;
+        player.max_mana = 3000;
+        player.mana_fraction = 0;
+        tick_at(10);
+        // 3000 x amount + 524 in 1/65536.
+        const long gain = 3000L * r.amount + 524;
+        EXPECT_EQ(player.mana, gain / 65536);
+        EXPECT_EQ(player.mana_fraction, gain % 65536);
+    }
+}
+
+TEST_F(WorldTick, RestingAndRegenerationDoubleTheAmount)
+{
+    player.max_hit_points = 32000;
+    player.hit_points = 0;
+    player.abilities[ABILITY_REGEN] = 1;
+    player.rest_count = 5;
+    tick_at(10);
+    const long gain = 32000L * 197 * 4 + 1442;
+    EXPECT_EQ(player.hit_points, gain / 65536);
+    EXPECT_EQ(player.hit_point_fraction, gain % 65536);
+    EXPECT_TRUE(player.pending_redraw & REDRAW_HIT_POINTS);
+}
+
+TEST_F(WorldTick, RestoringCarriesTheFractionAndStopsAtTheMaximum)
+{
+    player.max_hit_points = 100;
+    player.hit_points = 10;
+    player.hit_point_fraction = 65000;
+    restore_hit_points(197);  // 100 x 197 + 1442 = 21142: a carry
+    EXPECT_EQ(player.hit_points, 11);
+    EXPECT_EQ(player.hit_point_fraction, (65000 + 21142) - 65536);
+    player.hit_points = 99;
+    player.hit_point_fraction = 60000;
+    restore_hit_points(197);
+    EXPECT_EQ(player.hit_points, 100);
+    EXPECT_EQ(player.hit_point_fraction, 0);
+
+    // The maximum of the field is never wrapped past.
+    player.max_hit_points = 32767;
+    player.hit_points = 32700;
+    player.pending_redraw = 0;
+    restore_hit_points(65536 * 4);
+    EXPECT_EQ(player.hit_points, 32767);
+    EXPECT_TRUE(player.pending_redraw & REDRAW_HIT_POINTS);
+
+    // Nothing changed, nothing redrawn.
+    player.pending_redraw = 0;
+    player.pending_window = 0;
+    restore_mana(197);  // no mana at all
+    EXPECT_EQ(player.pending_redraw, 0u);
+    EXPECT_EQ(player.pending_window, 0u);
+}
+
+TEST_F(WorldTick, AilmentsAndBloodyRoomsStopHitPoints)
+{
+    level_rooms[1].flags = ROOM_BLOODY;
+    room_map[0][0] = 1;
+    player.max_hit_points = 10000;
+    struct row {
+        const char* what;
+        bool (*set)(int);
+        bool in_room;
+    };
+    const row rows[] = {
+        {"poison", set_poisoned_timer, false},
+        {"stun", set_stun_level, false},
+        {"cut", set_cut_level, false},
+        {"bloody room", nullptr, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        set_poisoned_timer(0);
+        set_stun_level(0);
+        set_cut_level(0);
+        if (r.set) r.set(50);
+        if (r.in_room)
+            grid_info[player.grid_y][player.grid_x] |= GRID_IN_ROOM;
+        player.hit_points = 5000;
+        tick_at(10);
+        EXPECT_LE(player.hit_points, 5000);
+    }
+    // In the bloody room poison and cuts grow instead of healing.
+    set_poisoned_timer(20);
+    set_cut_level(20);
+    tick_at(20);
+    EXPECT_EQ(player.poison_timer, 21);
+    EXPECT_EQ(player.cut_level, 21);
+    // Out of it they heal by the CON entry + 1.
+    grid_info[player.grid_y][player.grid_x] &= static_cast<std::uint8_t>(~GRID_IN_ROOM);
+    tick_at(30);
+    EXPECT_LT(player.poison_timer, 21);
+    EXPECT_LT(player.cut_level, 21);
+    // A mortal wound never heals by itself.
+    set_cut_level(1001);
+    tick_at(40);
+    EXPECT_EQ(player.cut_level, 1001);
+}
+
+TEST_F(WorldTick, TwentyTimersEndInOrder)
+{
+    bool (*const setters[])(int) = {
+        set_hallucination_timer, set_blind_timer,          set_see_invisible_timer,
+        set_infravision_timer,   set_paralysed_timer,      set_confused_timer,
+        set_afraid_timer,        set_haste_timer,          set_slowness_timer,
+        set_protection_timer,    set_invulnerability_timer, set_heroism_timer,
+        set_berserk_timer,       set_blessing_timer,       set_shield_timer,
+        set_acid_resist_timer,   set_lightning_resist_timer, set_fire_resist_timer,
+        set_cold_resist_timer,   set_poison_resist_timer,
+    };
+    const char* const endings[] = {
+        "やっとはっきりと物が見えるようになった。", "やっと目が見えるようになった！",
+        "目の敏感さがなくなったようだ。", "目の輝きがなくなった。", "やっと動けるようになった。",
+        "やっと混乱がおさまった。", "やっと恐怖を振り払った。",
+        "動きの素早さがなくなったようだ。", "動きの遅さがなくなったようだ。",
+        "邪悪なる存在から守られている感じがなくなった。", "傷つけられない感じがなくなった。",
+        "ヒーローの気分が消え失せた。", "野蛮な気持ちが消え失せた。", "高潔な気分が消え失せた。",
+        "神秘のシールドが砕け散った。", "酸への耐性が薄れた気がする。",
+        "電撃への耐性が薄れた気がする。", "火への耐性が薄れた気がする。",
+        "冷気への耐性が薄れた気がする。", "毒への耐性が薄れた気がする。",
+    };
+    for (auto set : setters) set(1);
+    init_message_log();
+    tick_at(10);
+    std::vector<std::string> texts = log();
+    std::vector<std::string> wanted(std::begin(endings), std::end(endings));
+    EXPECT_EQ(texts, wanted);
+}
+
+TEST_F(WorldTick, ATorchWarnsOnceAtFifteenHundredAndDims)
+{
+    wear_light(0, 1502);
+    player.pending_update |= UPDATE_LIGHT;
+    play(std::string("R\b5\r"));
+    EXPECT_LT(carried_items[INVEN_LITE].pval, 1500);
+    EXPECT_GT(carried_items[INVEN_LITE].pval, 1490);
+    int warnings = 0;
+    for (const std::string& text : log()) warnings += text == "松明の明かりが弱まった。";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(player.light_radius, 1);
+
+    // A lantern at the same fuel says nothing.
+    init_message_log();
+    wear_light(1, 1501);
+    tick_at(10);
+    EXPECT_EQ(carried_items[INVEN_LITE].pval, 1500);
+    EXPECT_EQ(count_logged_messages(), 0);
+}
+
+TEST_F(WorldTick, LowFuelWarningsAndTheEndOfTheLight)
+{
+    item& light = wear_light(1, 31);
+    tick_at(10);
+    EXPECT_TRUE(logged("明かりが微かになってきている。"));
+    init_message_log();
+    tick_at(20);
+    EXPECT_EQ(count_logged_messages(), 0);
+    light.pval = 1;
+    player.rest_count = 10;
+    tick_at(30);
+    EXPECT_TRUE(logged("明かりが消えてしまった！"));
+    EXPECT_EQ(light.pval, 0);
+    EXPECT_EQ(player.rest_count, 0);
+    // Out of fuel nothing more burns.
+    tick_at(40);
+    EXPECT_EQ(light.pval, 0);
+    EXPECT_TRUE(player.pending_update & UPDATE_LIGHT);
+}
+
+TEST_F(WorldTick, ABlindPlayersLastPointOfFuelLasts)
+{
+    item& light = wear_light(0, 3);
+    set_blind_timer(50);
+    init_message_log();
+    for (int t = 1; t <= 10; ++t) tick_at(t * 10);
+    EXPECT_EQ(light.pval, 1);
+    EXPECT_FALSE(logged("明かりが消えてしまった！"));
+    set_blind_timer(0);
+    tick_at(200);
+    EXPECT_EQ(light.pval, 0);
+    EXPECT_TRUE(logged("明かりが消えてしまった！"));
+}
+
+TEST_F(WorldTick, ArtifactLightsBurnNoFuel)
+{
+    item& light = wear_light(0, 100);
+    light.name1 = 3;
+    tick_at(10);
+    EXPECT_EQ(light.pval, 100);
+}
+
+}  // namespace
