@@ -36,6 +36,7 @@
 #include "player/bonus_calculation.h"
 #include "player/experience.h"
 #include "player/pending_changes.h"
+#include "player/trap_springing.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "screens/pref_file.h"
@@ -646,8 +647,11 @@ void tick_world()
 
     const int terrain = terrain_under_player();
     if (!terrain_in_table(terrain)) return;
-    // A trap terrain underfoot springs here once the player's traps are
-    // part of the game.
+    const terrain_def& underfoot = terrain_defs[terrain];
+    if (!terrain_has(terrain, TF_HIT_TRAP) && (underfoot.trap_method != 0 || underfoot.spell != 0)) {
+        spring_trap_at(player.grid_y, player.grid_x);
+        if (player.is_dead) return;
+    }
     drown_if_helpless(terrain);
     if (player.is_dead) return;
 
