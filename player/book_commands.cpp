@@ -21,6 +21,7 @@
 #include "player/pending_changes.h"
 #include "player/spell_levels.h"
 #include "player/spell_menu.h"
+#include "player/sub_windows.h"
 #include "player/timed_effects.h"
 #include "support/format.h"
 #include "support/key_codes.h"
@@ -153,6 +154,8 @@ void browse_book()
                      USE_INVEN | USE_FLOOR))
         return;
     const item& book = item_at(slot);
+    set_recall_object_kind(book.kind);
+    handle_pending_changes();
     const char* noun = spell_noun_for(book.tval);
     std::int16_t list[BOOK_SPELL_SLOTS];
     int count = 0;

@@ -13,6 +13,7 @@
 #include "objects/pack.h"
 #include "player/bonus_calculation.h"
 #include "player/status_display.h"
+#include "player/sub_windows.h"
 #include "screens/option_table.h"
 #include "support/message_line.h"
 #include "support/terminal.h"
@@ -31,6 +32,23 @@ bool map_may_change()
 {
     return character_ready && screen_busy_count == 0;
 }
+
+// The window bits in the order their contents are drawn.
+struct window_content {
+    std::uint32_t bit;
+    void (*refresh)();
+};
+constexpr window_content window_contents[] = {
+    {WINDOW_INVENTORY, refresh_inventory_windows},
+    {WINDOW_EQUIPMENT, refresh_equipment_windows},
+    {WINDOW_PLAYER, refresh_player_windows},
+    {WINDOW_PLAYER_EXTRA, refresh_player_extra_windows},
+    {WINDOW_MESSAGES, refresh_message_windows},
+    {WINDOW_OVERVIEW_MAP, refresh_map_windows},
+    {WINDOW_MONSTER_RECALL, refresh_monster_recall_windows},
+    {WINDOW_OBJECT_RECALL, refresh_item_recall_windows},
+    {WINDOW_ROOM_TEXT, refresh_room_windows},
+};
 
 constexpr std::uint32_t status_panel_fields =
     REDRAW_RACE | REDRAW_TITLE | REDRAW_LEVEL | REDRAW_EXPERIENCE | REDRAW_STATS | REDRAW_ARMOUR |
@@ -130,7 +148,10 @@ void handle_window_flags()
         if (terminal_windows[i]) mask |= player_options.window_flags[i];
     }
     player.pending_window &= mask;
-    // The sub-window contents join here; until then what an open window
-    // wants is settled without drawing.
-    player.pending_window = 0;
+    for (const window_content& content : window_contents) {
+        if (player.pending_window & content.bit) {
+            player.pending_window &= ~content.bit;
+            content.refresh();
+        }
+    }
 }

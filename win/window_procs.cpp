@@ -1,7 +1,9 @@
 #include "win/window_procs.h"
 
+#include "game/game_state.h"
 #include "game/player_record.h"
 #include "game/save_and_quit.h"
+#include "player/pending_changes.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
 #include "support/message_line.h"
@@ -140,9 +142,10 @@ void resize_sub_window(term_window* window, const window_message& message)
             activate_terminal(before);
         }
         invalidate_window(window);
-        // Every sub-window's contents are drawn again when the game next
-        // handles its pending changes.
+        // Every sub-window's contents are drawn again, at once; before a
+        // character exists there is nothing to draw them from.
         player.pending_window = 0xFFFFFFFFu;
+        if (character_ready) handle_window_flags();
     }
     window->resizing = false;
 }

@@ -10,6 +10,7 @@
 #include "game/player_record.h"
 #include "level/level_rooms.h"
 #include "player/spell_levels.h"
+#include "player/sub_windows.h"
 #include "player/spell_menu.h"
 #include "support/command_repeat.h"
 #include "tests/player/casting_world.h"
@@ -224,6 +225,9 @@ TEST_F(SpellCasting, BrowsingTakesNoTimeAndQueuesTheNextKey)
     EXPECT_EQ(player.queued_command, 'x');
     EXPECT_EQ(player.command_energy, 0);
     EXPECT_TRUE(said("その呪文は読めない。"));
+    // The book's kind went to the object-recall window.
+    EXPECT_EQ(recall_object.kind, carried_items[0].kind);
+    EXPECT_EQ(recall_object_is_item, 0);
 
     run(browse_book, "a\x1b\x1b");
     EXPECT_EQ(player.queued_command, 0);
