@@ -679,6 +679,7 @@ bool react(reaction& r, int effect)
             char name[MONSTER_NAME_SIZE];
             name_monster(name, sizeof name, r.self(), NAME_INDEFINITE_UNSEEN);
             show_message_format("%sは HP が %d ある。", name, r.self().hp);
+            reveal_race_flags(r.index);
         }
         break;
     case EFFECT_SALT_WATER:

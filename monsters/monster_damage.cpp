@@ -159,10 +159,16 @@ int count_drops(const monster_def& race)
     return count;
 }
 
-void drop_treasure(int race_index, const monster_def& race, int y, int x)
+struct drop_counts {
+    int items = 0;
+    int gold = 0;
+};
+
+drop_counts drop_treasure(int race_index, const monster_def& race, int y, int x)
 {
+    drop_counts made_count;
     const int count = count_drops(race);
-    if (count == 0) return;
+    if (count == 0) return made_count;
     const bool good = race.flags1 & RF1_DROP_GOOD;
     const bool great = race.flags1 & RF1_DROP_GREAT;
     const bool only_gold = race.flags1 & RF1_ONLY_GOLD;
@@ -181,16 +187,16 @@ void drop_treasure(int race_index, const monster_def& race, int y, int x)
         }
         item object;
         zero_item(object);
-        bool made;
-        if (!only_item && (only_gold || random_below(100) < 50))
-            made = create_gold_item(object);
-        else
-            made = create_random_item(object, good, great);
-        if (made) scatter_item_near(object, 0, y, x);
+        const bool gold = !only_item && (only_gold || random_below(100) < 50);
+        const bool made = gold ? create_gold_item(object) : create_random_item(object, good, great);
+        if (!made) continue;
+        (gold ? made_count.gold : made_count.items)++;
+        scatter_item_near(object, 0, y, x);
     }
 
     object_generation_depth = player.depth;
     forced_mushroom = forced_coin_type = drop_race = 0;
+    return made_count;
 }
 
 // Moves the pile of a grid near it; the quest monster's drops lie there.
@@ -362,7 +368,9 @@ void resolve_monster_kill(int index)
         drop_chosen(CHOSEN_WEAPON_TVAL, CHOSEN_WEAPON_SVAL, CHOSEN_WEAPON_ARTIFACT, y, x);
         drop_chosen(CHOSEN_CROWN_TVAL, CHOSEN_CROWN_SVAL, CHOSEN_CROWN_ARTIFACT, y, x);
     }
-    drop_treasure(creature.race, *race, y, x);
+    const drop_counts dropped = drop_treasure(creature.race, *race, y, x);
+    if ((creature.visible || (race->flags1 & RF1_UNIQUE)) && dropped.items + dropped.gold > 0)
+        note_monster_drops(index, dropped.items, dropped.gold);
 
     settle_quest(creature, *race);
 }

@@ -50,3 +50,10 @@ race_lore* lore_of(int race);
 // ORs bits into one known word of the race's lore; nothing outside the table
 // or for a word outside 0..6.
 void learn_race_flags(int race, int word, std::uint32_t bits);
+
+// Probing: the race's three flag words become known whole.
+void reveal_race_flags(int monster_index);
+
+// After a death that left items and gold: the most of each seen from one
+// monster, and whether the race drops good or great things.
+void note_monster_drops(int monster_index, int items, int gold);

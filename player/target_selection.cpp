@@ -16,6 +16,7 @@
 #include "level/room_descriptions.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_names.h"
+#include "monsters/monster_recall.h"
 #include "monsters/monster_record.h"
 #include "monsters/race_flags.h"
 #include "objects/item_description.h"
@@ -37,6 +38,8 @@ std::uint8_t target_point_x[TARGET_POINT_LIMIT];
 int target_point_count = 0;
 
 namespace {
+
+constexpr int TV_BOTTLE = 2;  // its race is hidden until the bottle is known
 
 constexpr const char* INTERESTING_TARGET_HELP = "q止 t決 p自 o現 +次 -前 <向>";
 constexpr const char* INTERESTING_HELP = "q止 p自 o現 +次 -前 <向>";
@@ -122,6 +125,20 @@ struct look_line {
     void (*recall)(int) = nullptr;
     int recall_argument = 0;
     bool hands_back_recall_key = false;  // the caller shows what "r" stands for
+
+    // An item recalls its information; one made from a race recalls the
+    // race instead, unless it is a bottle whose content is still unknown.
+    void recall_item(int item_index)
+    {
+        const item& object = item_list[item_index];
+        if (object.race != 0 && !(object.tval == TV_BOTTLE && !item_known(object))) {
+            recall = show_race_recall;
+            recall_argument = object.race;
+        } else {
+            recall = show_listed_item_info;
+            recall_argument = item_index;
+        }
+    }
 
     int ask(const char* text) const
     {
@@ -298,9 +315,10 @@ int describe_grid_for_look(int y, int x, int mode, const char* help)
             track_monster_race(creature->race);
             track_monster_health(index);
             handle_pending_changes();
-            // The race recall joins here once it is built.
             std::snprintf(line, sizeof line, "%s%s(%s)%s%s[r思 %s]", subject, name,
                           describe_monster_state_for_look(index), postposition, verb, help);
+            asker.recall = show_race_recall;
+            asker.recall_argument = creature->race;
             key = asker.ask(line);
             shown = true;
             if (ends_description(key, mode)) return key;
@@ -319,7 +337,8 @@ int describe_grid_for_look(int y, int x, int mode, const char* help)
                 build_item_name(item_name, sizeof item_name, item_list[item_index], true, 3);
                 std::snprintf(line, sizeof line, "%s%s%s%s[r思 %s]", subject, item_name,
                               postposition, verb, help);
-                look_line item_asker{y, x, help, show_listed_item_info, item_index};
+                look_line item_asker{y, x, help};
+                item_asker.recall_item(item_index);
                 key = item_asker.ask(line);
                 if (ends_description(key, mode)) return key;
                 postposition = "をまた";
@@ -364,7 +383,8 @@ int describe_grid_for_look(int y, int x, int mode, const char* help)
                 build_item_name(item_name, sizeof item_name, object, true, 3);
                 std::snprintf(line, sizeof line, "%s%s%s%s[r思 %s]", subject, item_name,
                               postposition, verb, help);
-                look_line item_asker{y, x, help, show_listed_item_info, item_index};
+                look_line item_asker{y, x, help};
+                item_asker.recall_item(item_index);
                 key = item_asker.ask(line);
                 shown = true;
                 if (ends_description(key, mode)) return key;

@@ -202,6 +202,21 @@ void lower_case_mb(char* text)
     }
 }
 
+void lowercase_ascii_sjis(char* text)
+{
+    if (!text) return;
+    constexpr int EXAMINED = 255;
+    for (int i = 0; i < EXAMINED && text[i] != '\0'; i++) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (is_sjis_lead_byte(byte)) {
+            if (text[i + 1] == '\0') break;
+            i++;
+        } else if (byte >= 'A' && byte <= 'Z') {
+            text[i] = static_cast<char>(byte - 'A' + 'a');
+        }
+    }
+}
+
 bool is_no_line_start_char(const char* position)
 {
     if (!position || position[0] == '\0') return false;

@@ -23,6 +23,11 @@ char* find_substring_sjis(char* text, const char* pattern);
 // Lower-cases single-byte letters in place; double-byte characters stay.
 void lower_case_mb(char* text);
 
+// Lower-cases ASCII capitals in place, stepping over double-byte pairs so a
+// second byte in A..Z stays; at most 255 bytes are examined, and a lead byte
+// right before the terminator never carries the walk past it.
+void lowercase_ascii_sjis(char* text);
+
 // Copies at most size - 1 bytes of text and terminates, never ending inside
 // a double-byte character; the length copied.  Nothing for a size of 0.
 std::size_t copy_whole_characters(char* out, const char* text, std::size_t size);

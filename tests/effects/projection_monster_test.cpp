@@ -268,3 +268,22 @@ TEST_F(MonsterProjection, ABeamHitsEveryMonsterFullyAndABoltStopsAtTheFirst)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MonsterProjection, ProbingAVisibleMonsterShowsItsHitPointsAndRevealsItsFlags)
+{
+    w.races[ORC_WOMAN].flags2 = RF2_OPEN_DOOR;
+    const int index = world::place(5, 5, ORC_WOMAN, 40);
+    apply_projection_to_monster(0, 0, 5, 5, 10, EFFECT_PROBE);
+    EXPECT_EQ(lore_of(ORC_WOMAN)->known_flags[LORE_FLAGS2], 0u);  // unseen
+
+    monster_list[index].visible = 1;
+    apply_projection_to_monster(0, 0, 5, 5, 10, EFFECT_PROBE);
+    EXPECT_EQ(monster_list[index].hp, 40);
+    EXPECT_NE(messages().find("HP が 40 ある"), std::string::npos);
+    EXPECT_EQ(lore_of(ORC_WOMAN)->known_flags[LORE_FLAGS2], RF2_OPEN_DOOR);
+    EXPECT_EQ(lore_of(ORC_WOMAN)->known_flags[LORE_FLAGS3], RF3_ORC);
+}
+
+}  // namespace

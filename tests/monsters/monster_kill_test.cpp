@@ -99,6 +99,11 @@ TEST_F(MonsterKill, AKillRaisingSeveralLevelsDropsTheLoadAndTreasure)
     EXPECT_GE(static_cast<int>(dropped.size()), 3);
     EXPECT_LE(static_cast<int>(dropped.size()), 5);
     EXPECT_EQ(swords + coins, static_cast<int>(dropped.size()));
+    // The lore notes the treasure, not the load, and that it may be good.
+    const race_lore& lore = *lore_of(ORC_WOMAN);
+    EXPECT_EQ(lore.drop_item, swords - 1);
+    EXPECT_EQ(lore.drop_gold, coins);
+    EXPECT_TRUE(lore.known_flags[LORE_FLAGS1] & RF1_DROP_GOOD);
     // The generation globals are back.
     EXPECT_EQ(drop_race, 0);
     EXPECT_EQ(object_generation_depth, player.depth);

@@ -287,6 +287,18 @@ TEST_F(TargetSelection, LookNamesTheGridContentsInTurn)
     EXPECT_FALSE(logged("ターゲット決定。"));
 }
 
+TEST_F(TargetSelection, RSwapsTheLookLineForTheRaceRecallAndBack)
+{
+    world.screen.script_keys("rr\x1b");
+    EXPECT_EQ(describe_grid_for_look(12, 10, 2, "h"), 0x1b);
+    EXPECT_EQ(top_row_when_key(0), "オーク(無傷)が見える[r思 h]");
+    EXPECT_EQ(top_row_when_key(1), "オーク ('o')/('o'):  [r思 h]");
+    EXPECT_NE(world.screen.grid_screens_at_keys[1].find("このモンスターは"), std::string::npos);
+    EXPECT_EQ(top_row_when_key(2), "オーク(無傷)が見える[r思 h]");
+    // The map is back once the recall is left.
+    EXPECT_EQ(world.screen.grid_screen_text().find("このモンスターは"), std::string::npos);
+}
+
 TEST_F(Targeting, LookWordsForHallucinationAndUnknownGrids)
 {
     player.hallucination_timer = 5;

@@ -31,6 +31,23 @@ TEST(JapaneseText, LowerCaseLeavesDoubleByteCharactersAlone)
     EXPECT_STREQ(text, "アbc表d");
 }
 
+TEST(JapaneseText, LowercaseAsciiSjisStopsAtTheEndAndAfter255Bytes)
+{
+    char text[] = "ORCアBオーク";
+    lowercase_ascii_sjis(text);
+    EXPECT_STREQ(text, "orcアbオーク");
+
+    // A lead byte just before the terminator: nothing past it is touched.
+    char cut[] = {'A', '\x83', '\0', 'B', '\0'};
+    lowercase_ascii_sjis(cut);
+    EXPECT_EQ(cut[0], 'a');
+    EXPECT_EQ(cut[3], 'B');
+
+    std::string long_text(300, 'Q');
+    lowercase_ascii_sjis(long_text.data());
+    EXPECT_EQ(long_text.find('Q'), 255u);
+}
+
 TEST(JapaneseText, NoLineStartCharacters)
 {
     for (const char* c : {"、", "。", "ー", "）", "』", "ぁ", "ョ", "々", "～"}) {
