@@ -1,5 +1,6 @@
 #include "game/game_ending.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,9 +21,11 @@
 #include "objects/item_record.h"
 #include "objects/item_selection.h"
 #include "objects/object_knowledge.h"
+#include "objects/store_record.h"
 #include "player/pending_changes.h"
 #include "screens/character_sheet.h"
 #include "screens/interface_commands.h"
+#include "screens/pref_file.h"
 #include "support/japanese.h"
 #include "support/key_codes.h"
 #include "support/key_input.h"
@@ -123,6 +126,33 @@ bool show_carried_list(bool equipment, const char* heading)
     item_filter_all = 0;
     put_line_at(heading, 0, 0);
     return read_key() != ESCAPE_KEY;
+}
+
+// The home's items, twelve a page; false when the player escaped.
+bool show_home_pages()
+{
+    const store_record& home = stores[STORE_HOME];
+    const int count = std::min<int>(home.stock_count, STORE_STOCK_SIZE);
+    constexpr int PAGE = 12;
+    for (int first = 0; first < count; first += PAGE) {
+        clear_terminal();
+        for (int i = 0; i < PAGE && first + i < count; i++) {
+            const item& object = home.stock[first + i];
+            char label[8];
+            std::snprintf(label, sizeof label, "%c) ", 'a' + i);
+            put_text_at(label, 2 + i, 4);
+            char name[80];
+            build_item_name(name, sizeof name, object, true, 3);
+            std::uint8_t colour = object.tval < TVAL_COLOUR_COUNT ? tval_colours[object.tval] : 1;
+            put_coloured_text_at(colour, name, 2 + i, 7);
+        }
+        char heading[80];
+        std::snprintf(heading, sizeof heading, "我が家に置いてあったアイテム ( %d ページ): -続く-",
+                      first / PAGE + 1);
+        put_line_at(heading, 0, 0);
+        if (read_key() == ESCAPE_KEY) return false;
+    }
+    return true;
 }
 
 void run_death_menu_keys()
@@ -256,6 +286,9 @@ void identify_all_at_death()
 {
     int end = equipment_end();
     for (int slot = 0; slot < end; slot++) make_item_fully_known(carried_items[slot]);
+    store_record& home = stores[STORE_HOME];
+    for (int i = 0; i < home.stock_count && i < STORE_STOCK_SIZE; i++)
+        make_item_fully_known(home.stock[i]);
     player.pending_update |= UPDATE_BONUSES;
     handle_pending_changes();
 }
@@ -266,7 +299,8 @@ void show_death_info()
     put_line_at("何かキーを押すとさらに情報が続きます (ESCで中断): ", 23, 0);
     if (read_key() == ESCAPE_KEY) return;
     if (!show_carried_list(true, "装備していたアイテム: -続く-")) return;
-    show_carried_list(false, "持っていたアイテム: -続く-");
+    if (!show_carried_list(false, "持っていたアイテム: -続く-")) return;
+    show_home_pages();
 }
 
 void examine_items_at_death()

@@ -19,6 +19,8 @@
 #include "game/high_scores.h"
 #include "game/player_record.h"
 #include "game/savefile.h"
+#include "objects/item_world.h"
+#include "objects/store_record.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
 #include "support/temp_directory.h"
@@ -250,3 +252,38 @@ TEST_F(GameEndingTest, ALivingCharacterIsShownWhereItWouldRank)
 }
 
 }  // namespace
+
+// The home is identified with the pack at death and listed after it, a
+// page of twelve at a time.
+TEST_F(GameEndingTest, TheHomeIsIdentifiedAndListedByPages)
+{
+    item_world objects;
+    objects.set_up();
+    std::strcpy(player_options.full_name, "Aria");
+    int potion = objects.add_kind(75, 1);
+    store_record& home = stores[STORE_HOME];
+    home.stock_count = 13;
+    for (int i = 0; i < 13; i++) init_item_from_kind(home.stock[i], potion);
+    ASSERT_FALSE(objects.kinds[potion].aware);
+
+    identify_all_at_death();
+    EXPECT_TRUE(objects.kinds[potion].aware);
+    for (int i = 0; i < 13; i++) {
+        EXPECT_EQ(home.stock[i].ident & (IDENT_KNOWN | IDENT_ALL_FLAGS),
+                  IDENT_KNOWN | IDENT_ALL_FLAGS);
+    }
+
+    screen.script_keys("   ");
+    show_death_info();
+    EXPECT_EQ(screen.scripted_keys_left(), 0u);
+    const std::string& first = screen.grid_screens_at_keys.at(1);
+    EXPECT_NE(first.find("我が家に置いてあったアイテム ( 1 ページ): -続く-"), std::string::npos);
+    EXPECT_NE(first.find("l) "), std::string::npos);
+    const std::string& second = screen.grid_screens_at_keys.at(2);
+    EXPECT_NE(second.find("( 2 ページ)"), std::string::npos);
+    EXPECT_NE(second.find("a) "), std::string::npos);
+    EXPECT_EQ(second.find("b) "), std::string::npos);
+
+    home = store_record{};
+    objects.tear_down();
+}

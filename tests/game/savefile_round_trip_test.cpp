@@ -13,6 +13,7 @@
 #include "game/savefile.h"
 #include "game/savefile_reader.h"
 #include "game/savefile_world.h"
+#include "objects/store_record.h"
 #include "level/dynamic_grids.h"
 #include "screens/option_table.h"
 #include "support/recording_terminal.h"
@@ -224,6 +225,47 @@ TEST(SavefileRoundTrip, DeadCharacterFileHasNoLevel)
     EXPECT_EQ(player.is_dead, 1);
     EXPECT_FALSE(level_ready);
     EXPECT_EQ(artifact_defs[1].created, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the player left at home comes back exactly as it was.
+TEST(SavefileRoundTrip, TheHomeKeepsItsItemsByteForByte)
+{
+    recording_terminal screen;
+    std::vector<std::uint8_t> bytes;
+    store_record home{};
+    {
+        world before;
+        build_character(1);
+        store_record& saved = stores[STORE_HOME];
+        saved.owner = 1;
+        saved.stock_count = 3;
+        init_item_from_kind(saved.stock[0], SWORD);
+        saved.stock[0].to_h = 4;
+        saved.stock[0].to_d = -2;
+        saved.stock[0].ident = IDENT_KNOWN | IDENT_FIXED;
+        saved.stock[0].has_flags[0] = 0x30;
+        saved.stock[0].lacks_flags[2] = 0x4;
+        init_item_from_kind(saved.stock[1], MAIL);
+        saved.stock[1].to_a = 7;
+        saved.stock[1].discount_code = 25;
+        init_item_from_kind(saved.stock[2], POTION);
+        saved.stock[2].number = 40;
+        saved.stock[2].noticed = 1;
+        home = saved;
+        bytes = write_to_memory();
+    }
+    world after;
+    ASSERT_EQ(read_save_bytes(bytes.data(), bytes.size()), 0) << last_load_note();
+    const store_record& loaded = stores[STORE_HOME];
+    EXPECT_EQ(loaded.owner, home.owner);
+    ASSERT_EQ(loaded.stock_count, 3);
+    for (int i = 0; i < STORE_STOCK_SIZE; i++) {
+        EXPECT_EQ(std::memcmp(&loaded.stock[i], &home.stock[i], sizeof(item)), 0) << "item " << i;
+    }
 }
 
 }  // namespace
