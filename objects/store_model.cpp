@@ -544,6 +544,9 @@ void replace_store_owner(int slot)
             if (held.discount_code == 0) held.discount_code = NEW_OWNER_DISCOUNT;
             held.ident &= static_cast<std::uint8_t>(~IDENT_FIXED);
         }
+        // The new discounts change values, which order items of one kind.
+        std::stable_sort(store.stock, store.stock + store.stock_count,
+                         [](const item& a, const item& b) { return goes_before_in_shop(a, b); });
     }
     restore_selection(previous);
 }

@@ -515,6 +515,8 @@ TEST_F(CharacterContent, ShopsStockWhatTheyTradeAndCanAlwaysRestock)
             ASSERT_NE(kind, nullptr) << int(store.stock_tval[e]) << "/" << int(store.stock_sval[e]);
             EXPECT_TRUE(buys[s].count(kind->tval)) << "tval " << int(kind->tval);
             EXPECT_GT(store.stock_weight[e], 0);
+            // A shop never stocks what it could not price.
+            EXPECT_GT(kind->cost, 0) << int(kind->tval) << "/" << int(kind->sval);
             if (kind->cost > 0 && store.stock_weight[e] > 0) worth++;
         }
         if (s < int(buys.size())) {

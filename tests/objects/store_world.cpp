@@ -1,9 +1,13 @@
 #include "objects/store_world.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <set>
 
 #include "game/player_record.h"
 #include "level/terrain_flags.h"
+#include "objects/object_value.h"
 #include "objects/store_model.h"
 
 void store_world::set_up()
@@ -102,4 +106,32 @@ item store_world::make(int kind, int number)
     object.number = static_cast<std::uint8_t>(number);
     object.ident |= IDENT_KNOWN;
     return object;
+}
+
+void expect_sound_shop_stock(const store_record& store, bool check_count)
+{
+    static const std::set<int> discounts = {0, 10, 25, 50, 75, 90, NEW_OWNER_DISCOUNT};
+    if (check_count) {
+        EXPECT_GE(store.stock_count, STORE_TURNOVER_MIN);
+        EXPECT_LE(store.stock_count, STORE_TURNOVER_MAX);
+    }
+    for (int i = 0; i < STORE_STOCK_SIZE; i++) {
+        const item& held = store.stock[i];
+        if (i >= store.stock_count) {
+            EXPECT_EQ(held.kind, 0) << "slot " << i << " past the stock";
+            continue;
+        }
+        ASSERT_NE(held.kind, 0) << "hole at " << i;
+        EXPECT_GE(get_known_item_value(held), 1);
+        EXPECT_GE(held.number, 1);
+        EXPECT_LE(held.number, STORE_LARGEST_STACK);
+        EXPECT_TRUE(discounts.count(held.discount_code)) << int(held.discount_code);
+        if (i == 0) continue;
+        const item& before = store.stock[i - 1];
+        bool ordered = before.tval > held.tval ||
+                       (before.tval == held.tval && before.sval < held.sval) ||
+                       (before.tval == held.tval && before.sval == held.sval &&
+                        get_known_item_value(before) >= get_known_item_value(held));
+        EXPECT_TRUE(ordered) << "stock order at " << i;
+    }
 }

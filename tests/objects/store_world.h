@@ -4,6 +4,7 @@
 
 #include "data/store_defs.h"
 #include "data/world_defs.h"
+#include "objects/store_record.h"
 #include "objects/object_generation_world.h"
 
 // Shops over the object generation world: entrance terrains, towns whose
@@ -41,3 +42,8 @@ private:
     int next_terrain = 1;
     int next_entry[table_slots]{};
 };
+
+// A shop's stock as turnover leaves it: without holes, in stock order, each
+// item worth something, 1..99 of it, with a discount a shop gives; with
+// `check_count` also 6..18 items.
+void expect_sound_shop_stock(const store_record& store, bool check_count = true);
