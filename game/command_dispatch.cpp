@@ -12,6 +12,7 @@
 #include "player/missiles.h"
 #include "player/movement_commands.h"
 #include "player/target_selection.h"
+#include "player/terrain_actions.h"
 #include "player/travel_and_stairs.h"
 #include "screens/help_browser.h"
 #include "screens/character_screen.h"
@@ -258,6 +259,27 @@ void dispatch_command()
         break;
     case 'y':
         apply_runestone();
+        break;
+    case 'o':
+        open_adjacent();
+        break;
+    case 'c':
+        close_adjacent();
+        break;
+    case 'T':
+        tunnel_adjacent();
+        break;
+    case 'D':
+        disarm_adjacent();
+        break;
+    case 'B':
+        bash_adjacent();
+        break;
+    case '+':
+        alter_adjacent();
+        break;
+    case 'j':
+        set_trap_adjacent();
         break;
     default:
         show_help_hint();

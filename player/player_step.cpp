@@ -13,6 +13,7 @@
 #include "player/floor_pickup.h"
 #include "player/melee.h"
 #include "player/searching.h"
+#include "player/terrain_actions.h"
 #include "player/timed_effects.h"
 #include "player/trap_springing.h"
 #include "screens/option_table.h"
@@ -167,6 +168,19 @@ void step_player(int direction, bool jumping)
 
     // 3.
     if (check_held_by_terrain(&direction)) return;
+
+    // 4. A door or a known trap in the way is worked instead.
+    if (option_on(OPT_easy_alter) && !jumping && remembered(y, x) &&
+        (terrain_has(terrain, TF_DISARM) ||
+         (!terrain_has(terrain, TF_MOVE) && !terrain_has(terrain, TF_EASY_CLIMB) &&
+          (terrain_has(terrain, TF_BASH) || terrain_has(terrain, TF_OPEN))))) {
+        if (player.command_repeat == 0 && option_on(OPT_always_repeat) && player.command_count <= 0) {
+            player.command_repeat = 99;
+            player.command_count = 0;
+        }
+        alter_adjacent();
+        return;
+    }
 
     // 5. Blocked.
     if (!terrain_has(terrain, TF_MOVE) &&

@@ -1,8 +1,9 @@
 #pragma once
 
-// Shipped data (terrain, object kinds, monsters, spells) on a hand-drawn
-// level: a room of floor inside permanent walls with the player in its
-// middle, every grid remembered, and a recording terminal for the messages.
+// Shipped data (terrain, object kinds, monsters, spells, the first race and
+// class) on a hand-drawn level: a lit room of floor inside permanent walls
+// with the player in its middle, every grid remembered, and a recording
+// terminal for the messages.
 // Traps, doors and items go where a test puts them.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "data/object_defs.h"
+#include "data/player_defs.h"
 #include "data/startup.h"
 #include "data/world_defs.h"
 #include "game/game_state.h"
@@ -45,13 +47,22 @@ struct trap_world {
         if (spell_defs == nullptr) {
             ASSERT_EQ(load_spell(), 0);
         }
+        // The first race and class: a fighter of middling skills.
+        if (p_race_defs == nullptr) {
+            ASSERT_EQ(load_p_race(), 0);
+        }
+        if (p_class_defs == nullptr) {
+            ASSERT_EQ(load_p_class(), 0);
+        }
         clear_monster_list();
         clear_item_list();
         for (int y = 0; y < LEVEL_HEIGHT; y++) {
             for (int x = 0; x < LEVEL_WIDTH; x++) {
                 const bool inside = y >= TOP && y <= BOTTOM && x >= LEFT && x <= RIGHT;
                 grid_terrain[y][x] = static_cast<std::int16_t>(inside ? FLOOR : PERMANENT_WALL);
-                grid_info[y][x] = inside ? GRID_REMEMBERED : GRID_REMEMBERED | GRID_BLOCKS_SIGHT;
+                // A lit room: the player sees his own grid.
+                grid_info[y][x] = inside ? GRID_REMEMBERED | GRID_GLOWING | GRID_SEEN
+                                         : GRID_REMEMBERED | GRID_BLOCKS_SIGHT;
                 grid_item[y][x] = 0;
                 grid_monster[y][x] = 0;
             }
@@ -62,6 +73,9 @@ struct trap_world {
         player.max_depth = 5;
         object_generation_depth = monster_generation_depth = 5;
         set_player_position(PLAYER_Y, PLAYER_X);
+        player.race = 0;
+        player.class_ = 0;
+        recompute_derived_stats();
         reset_player_state();
         init_message_log();
         seed_random(seed);
@@ -113,6 +127,15 @@ struct trap_world {
         for (int age = 0; age < count_logged_messages(); ++age)
             if (text == get_logged_message_text(age)) return true;
         return false;
+    }
+
+    // Every message logged, oldest first, for failure output.
+    static std::string all_messages()
+    {
+        std::string all;
+        for (int age = count_logged_messages() - 1; age >= 0; --age)
+            all += std::string(get_logged_message_text(age)) + " | ";
+        return all;
     }
 
     static std::string last_message()
