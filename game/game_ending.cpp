@@ -23,6 +23,7 @@
 #include "objects/object_knowledge.h"
 #include "objects/store_record.h"
 #include "player/pending_changes.h"
+#include "screens/character_dump.h"
 #include "screens/character_sheet.h"
 #include "screens/interface_commands.h"
 #include "screens/pref_file.h"
@@ -175,6 +176,10 @@ void run_death_menu_keys()
             push_screen();
             browse_message_history();
             pop_screen();
+            break;
+        case 'f':
+            prompt_character_dump("ファイルネーム: ", true);
+            flush_message_line();
             break;
         case 'v':
             push_screen();

@@ -1,6 +1,7 @@
 #include "screens/character_screen.h"
 
 #include "game/character_names.h"
+#include "screens/character_dump.h"
 #include "screens/character_sheet.h"
 #include "support/key_codes.h"
 #include "support/key_input.h"
@@ -18,6 +19,8 @@ void open_character_screen()
         if (key == ESCAPE_KEY) break;
         if (key == 'c')
             prompt_character_name();
+        else if (key == 'f')
+            prompt_character_dump("ファイル名: ", false);
         else if (key == 'h')
             mode = 1 - mode;
         else
