@@ -33,6 +33,8 @@
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
 #include "objects/pack.h"
+#include "objects/store_model.h"
+#include "objects/store_record.h"
 #include "player/bonus_calculation.h"
 #include "player/experience.h"
 #include "player/pending_changes.h"
@@ -104,9 +106,17 @@ void day_and_night()
         show_message(dawn ? "夜が明けた。" : "日が沈んだ。");
         light_surface_level(dawn);
         player.pending_update |= UPDATE_BOOKS;
+        return;
     }
-    // Below the surface the stores turn over every 10000 game turns once the
-    // store model is part of the game.
+    if (game_turn % 10000 != 0) return;
+    const bool tell = option_on(OPT_cheat_xtra);
+    if (tell) show_message("店を更新しています...");
+    for (int slot = 0; slot < STORE_COUNT; slot++) turn_over_stock(slot);
+    if (random_below(25) == 0) {
+        if (tell) show_message("店主をシャッフルしています...");
+        replace_store_owner(static_cast<int>(random_below(STORE_HOME)));
+    }
+    if (tell) show_message("終了。");
 }
 
 void bring_distant_monster()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/object_defs.h"
+#include "data/store_defs.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
@@ -16,6 +17,7 @@
 #include "level/level_rooms.h"
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
+#include "objects/store_record.h"
 #include "player/bonus_calculation.h"
 #include "player/play_world.h"
 #include "player/timed_effects.h"
@@ -421,6 +423,52 @@ TEST_F(WorldTick, ArtifactLightsBurnNoFuel)
     light.name1 = 3;
     tick_at(10);
     EXPECT_EQ(light.pval, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Below the surface the shops turn over every 10000 game turns; on the
+// surface and between those turns they stay as they are.
+TEST_F(WorldTick, ShopsTurnOverBelowTheSurfaceEveryTenThousandTurns)
+{
+    kinds[1].name = 1;
+    kinds[1].tval = 80;
+    kinds[1].sval = 1;
+    kinds[1].cost = 30;
+    kinds[1].aware = 1;
+    store_def table{};
+    table.name = 1;
+    table.stock_tval[0] = 80;
+    table.stock_sval[0] = 1;
+    table.stock_weight[0] = 1;
+    shop_own_def keepers[16]{};
+    world.limits.store_count = 1;
+    world.limits.owners_per_store = 2;
+    world.terrains[play_world::T_SHOP].default_symbol = '1';
+    world.dungeons[0].shop_terrains[0] = play_world::T_SHOP;
+    store_defs = &table;
+    shop_own_defs = keepers;
+    for (store_record& store : stores) store.stock_capacity = STORE_STOCK_SIZE;
+    player_options.options[OPT_cheat_xtra] = 1;
+
+    tick_at(10010);
+    EXPECT_EQ(stores[0].stock_count, 0);
+    player.depth = 0;
+    tick_at(20000);
+    EXPECT_EQ(stores[0].stock_count, 0);
+    player.depth = 1;
+    tick_at(30000);
+    EXPECT_GE(stores[0].stock_count, 1) << "one kind stacks, so the shop may hold one row";
+    EXPECT_GE(stores[0].stock[0].number, 1);
+    EXPECT_TRUE(logged("店を更新しています..."));
+    EXPECT_TRUE(logged("終了。"));
+    EXPECT_EQ(stores[STORE_HOME].stock_count, 0);
+
+    store_defs = nullptr;
+    shop_own_defs = nullptr;
+    for (store_record& store : stores) store = store_record{};
 }
 
 }  // namespace
