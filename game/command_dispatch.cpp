@@ -11,6 +11,7 @@
 #include "player/locate_command.h"
 #include "player/missiles.h"
 #include "player/movement_commands.h"
+#include "player/symbol_query.h"
 #include "player/target_selection.h"
 #include "player/terrain_actions.h"
 #include "player/travel_and_stairs.h"
@@ -150,6 +151,9 @@ void dispatch_command()
         break;
     case ';':
         walk_one_step();
+        break;
+    case '/':
+        identify_symbol();
         break;
     case '<':
         climb_up_stairs();
