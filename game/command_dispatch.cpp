@@ -5,6 +5,7 @@
 #include "game/player_record.h"
 #include "level/reduced_map.h"
 #include "objects/item_lists.h"
+#include "objects/store_screen.h"
 #include "player/book_commands.h"
 #include "player/inventory_commands.h"
 #include "player/item_use_commands.h"
@@ -284,6 +285,9 @@ void dispatch_command()
         break;
     case 'j':
         set_trap_adjacent();
+        break;
+    case '_':
+        visit_store();
         break;
     default:
         show_help_hint();
