@@ -16,6 +16,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/race_lore.h"
 #include "objects/equipment_slots.h"
+#include "objects/item_description.h"
 #include "objects/item_lists.h"
 #include "objects/item_names.h"
 #include "objects/item_selection.h"
@@ -567,6 +568,7 @@ void examine_stock_item()
     show_message_format("%sを調べている...", name);
     flush_message_line();
     push_screen();
+    show_item_info(object);
     read_key();
     pop_screen();
 }

@@ -208,4 +208,134 @@ TEST_F(StoreScreenTest, SellingTakesFromTheFloorAndRefusesACursedWornItem)
     EXPECT_EQ(player.gold, 1010);
 }
 
+TEST_F(StoreScreenTest, TheHomeTakesAndGivesForNothingAndAbsorbsTheOverflow)
+{
+    const int potion = town.add_kind(TV_POTION, 1, "回復", 100);
+    const int scroll = town.add_kind(TV_SCROLL, 1, "照明", 100);
+    town.world.carry(0, potion, 3);
+
+    town.walk_in(HOME, "da3\r" "ga\r" "\x1b");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("を置いた。(a)"));
+    EXPECT_TRUE(town.said("を取った。"));
+    EXPECT_EQ(player.gold, 1000);
+    EXPECT_EQ(carried_count(potion), 1);
+    ASSERT_EQ(stores[HOME].stock_count, 1);
+    EXPECT_EQ(stores[HOME].stock[0].number, 2);
+    EXPECT_TRUE(shown("アイテムの一覧"));
+    EXPECT_TRUE(shown(" g) アイテムを取る(get)"));
+
+    // An item held over the full pack falls into the home.
+    town.world.carry(OVERFLOW_SLOT, scroll);
+    town.walk_in(HOME, "\r\x1b");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("ザックからアイテムがあふれてしまった！"));
+    EXPECT_TRUE(town.said("が落ちた。(x)"));
+    EXPECT_EQ(carried_items[OVERFLOW_SLOT].kind, 0);
+    EXPECT_EQ(stores[HOME].stock_count, 2);
+
+    // With the home full the player leaves; a shop sends him out at once.
+    for (int i = 0; i < STORE_STOCK_SIZE - 2; ++i) town.stock(HOME, town.add_kind(TV_SCROLL, 10 + i, "巻物", 10));
+    ASSERT_EQ(stores[HOME].stock_count, STORE_STOCK_SIZE);
+    town.world.carry(OVERFLOW_SLOT, town.add_kind(TV_SCROLL, 40, "地図", 10));
+    town.walk_in(HOME, "\r");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("ザックからアイテムがあふれそうなので、あわてて家から出た..."));
+    EXPECT_NE(carried_items[OVERFLOW_SLOT].kind, 0);
+    town.walk_in(ALCHEMIST, "\r");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("ザックからアイテムがあふれそうなので、あわてて店から出た..."));
+}
+
+TEST(StoreScreenDoorTest, LockedDoorsAndGridsWithoutAStore)
+{
+    struct row {
+        const char* what;
+        void (*lock)(store_screen_world& town);
+        const char* message;
+    } rows[] = {
+        {"no stores", [](store_screen_world&) { player_options.options[OPT_adult_no_stores] = 1; },
+         "ドアに鍵がかかっている。"},
+        {"guardian alive",
+         [](store_screen_world& town) {
+             town.towns[0].zones[0].guardian = 1;
+             town.world.names.races[1].alive = 1;
+         },
+         "ドアに鍵がかかっている。"},
+        {"not a town entrance", [](store_screen_world& town) { town.towns[0].shop_terrains[ALCHEMIST] = 0; },
+         "ドアに鍵がかかっている。"},
+        {"no entrance",
+         [](store_screen_world&) { grid_terrain[player.grid_y][player.grid_x] = fixture::FLOOR; },
+         "ここには店がありません。"},
+    };
+    for (const row& r : rows) {
+        store_screen_world town;
+        town.world.screen.script_keys("\x1b");
+        grid_terrain[player.grid_y][player.grid_x] = store_screen_world::ENTRANCE + ALCHEMIST;
+        r.lock(town);
+        visit_store();
+        EXPECT_EQ(town.world.last_message(), r.message) << r.what;
+        EXPECT_EQ(town.world.screen.scripted_keys_left(), 1u) << r.what;
+        EXPECT_EQ(player.command_energy, 0) << r.what;
+    }
+}
+
+TEST_F(StoreScreenTest, ExaminingAndKeysTheStoreDoesNotTake)
+{
+    const int potion = town.add_kind(TV_POTION, 1, "回復", 100);
+    const int unknown = town.add_kind(TV_POTION, 2, "謎", 100);
+    town.stock(ALCHEMIST, potion);
+    town.stock(ALCHEMIST, unknown);
+    // A flavored kind stays unknown when shown; a plain one is known by sight.
+    town.world.names.objects.kinds[unknown].aware = 0;
+    town.world.names.give_flavor(unknown, "泡立つ");
+
+    town.walk_in(ALCHEMIST, " Q" "la " "lb" "\x1b");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("これで全部です。"));
+    EXPECT_TRUE(town.said("そのコマンドは店の中では使えません。"));
+    EXPECT_TRUE(town.said("を調べている..."));
+    EXPECT_TRUE(town.said("そのアイテムについては何も知らない。"));
+}
+
+TEST_F(StoreScreenTest, OffersAreReadInSixtyFourBitsAndHeldToTheCap)
+{
+    struct row {
+        const char* text;
+        bool allowed;
+        bool at_final;
+        bool read;
+        std::int32_t offer;
+    } rows[] = {
+        {"99999999999\r", false, false, true, 2147483647},
+        {"+2147483647\r", true, false, true, 2147483647},
+        {"-999999999999999999999999999999\r", true, false, true, 0},
+        {"  12  \r", false, false, true, 12},
+        {"\r", false, true, true, 77},
+        {"+5\r\x1b", false, false, false, 100},
+        {"12x\r\x1b", false, false, false, 100},
+        {"\r\x1b", true, false, false, 100},
+    };
+    for (const row& r : rows) {
+        increments_allowed = r.allowed;
+        last_increment = 0;
+        std::int32_t offer = 100;
+        town.world.screen.script_keys(r.text);
+        EXPECT_EQ(read_offer("提示する金額? ", &offer, 77, r.at_final), r.read) << r.text;
+        EXPECT_EQ(offer, r.offer) << r.text;
+        EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u) << r.text;
+    }
+
+    // A huge offer when buying is above the asking price: misheard, no insult.
+    const int potion = town.add_kind(TV_POTION, 1, "回復", 10);
+    item object = store_screen_world::make(potion);
+    ASSERT_TRUE(select_store_slot(ALCHEMIST));
+    town.world.screen.script_keys("99999999999\r\x1b");
+    std::int32_t price = 0;
+    EXPECT_TRUE(haggle_to_buy(object, &price));
+    EXPECT_TRUE(said_one_of({"どうやら聞き間違えたらしい。", "失礼、よく聞こえなかったよ。", "すまない、何だって？",
+                             "悪い、もう一度言ってくれる？"}));
+    EXPECT_EQ(stores[ALCHEMIST].insults, 0);
+}
+
 }  // namespace

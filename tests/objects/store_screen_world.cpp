@@ -102,13 +102,19 @@ int store_screen_world::add_kind(int tval, int sval, const char* name, std::int3
     return kind;
 }
 
-int store_screen_world::stock(int slot, int kind, int number)
+item store_screen_world::make(int kind, int number)
 {
     item object{};
     init_item_from_kind(object, kind);
     object.number = static_cast<std::uint8_t>(number);
     object.ident |= IDENT_SHOWN;
     make_item_known(object);
+    return object;
+}
+
+int store_screen_world::stock(int slot, int kind, int number)
+{
+    const item object = make(kind, number);
     const int previous = current_store.slot;
     select_store_slot(slot);
     const int index = slot == 7 ? put_item_in_home(object) : put_item_in_store(object);

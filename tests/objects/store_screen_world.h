@@ -32,7 +32,9 @@ struct store_screen_world {
 
     // An aware kind of this cost.
     int add_kind(int tval, int sval, const char* name, std::int32_t cost, int weight = 10);
-    // A known item of the kind put into the slot's stock; its stock index.
+    // A known item of the kind, as the stock holds it.
+    static item make(int kind, int number = 1);
+    // Such an item put into the slot's stock; its stock index.
     int stock(int slot, int kind, int number = 1);
     // The first owner of the slot's store type.
     shop_own_def& keeper(int slot) { return keepers[slot * 2]; }
