@@ -31,8 +31,10 @@
 #include "screens/character_screen.h"
 #include "screens/help_browser.h"
 #include "screens/interface_commands.h"
+#include "screens/macro_menu.h"
 #include "screens/option_menus.h"
 #include "screens/pref_file.h"
+#include "screens/visual_menus.h"
 #include "support/command_repeat.h"
 #include "support/format.h"
 #include "support/japanese.h"
@@ -621,6 +623,15 @@ void handle_store_key()
         break;
     case '"':
         enter_pref_line();
+        break;
+    case '%':
+        show_visuals_menu();
+        break;
+    case '&':
+        show_colours_menu();
+        break;
+    case '@':
+        show_macros_menu();
         break;
     case '=':
         show_options_menu();

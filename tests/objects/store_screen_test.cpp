@@ -338,4 +338,30 @@ TEST_F(StoreScreenTest, OffersAreReadInSixtyFourBitsAndHeldToTheCap)
     EXPECT_EQ(stores[ALCHEMIST].insults, 0);
 }
 
+TEST_F(StoreScreenTest, ASoldOutShopRetiresItsOwnerOnceInTwentyFiveOrRestocks)
+{
+    const int potion = town.add_kind(TV_POTION, 1, "回復", 10);
+    player_options.options[OPT_auto_haggle] = 1;
+    player.gold = 1000000;
+    ASSERT_TRUE(select_store_slot(ALCHEMIST));
+    int retired = 0, restocked = 0;
+    for (int seed = 1; seed <= 200 && (retired == 0 || restocked == 0); ++seed) {
+        seed_random(static_cast<std::uint32_t>(seed));
+        town.stock(ALCHEMIST, potion);
+        const int before = count_logged_messages();
+        town.world.screen.script_keys("a\r");  // the only item; its price accepted
+        buy_from_store();
+        ASSERT_EQ(town.world.screen.scripted_keys_left(), 0u);
+        ASSERT_GT(count_logged_messages(), before);
+        const std::string last = get_logged_message_text(0);
+        retired += last == "店主は引退した。";
+        restocked += last == "店主は新たな在庫を取り出した。";
+        EXPECT_TRUE(town.said("すんなりとこの金額にまとまった。"));
+        for (int i = 0; i < stores[ALCHEMIST].stock_count; ++i) stores[ALCHEMIST].stock[i] = item{};
+        stores[ALCHEMIST].stock_count = 0;
+    }
+    EXPECT_GT(retired, 0);
+    EXPECT_GT(restocked, 0);
+}
+
 }  // namespace
