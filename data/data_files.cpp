@@ -45,6 +45,12 @@ const data_file_descriptor* find_data_file(data_line_parser line_parser)
     return nullptr;
 }
 
+data_file_header* loaded_data_header(const data_file_descriptor& file)
+{
+    const int index = index_of(file);
+    return index < 0 ? nullptr : &loaded_headers[index];
+}
+
 int load_published_data_file(const data_file_descriptor& file)
 {
     const int index = index_of(file);

@@ -17,5 +17,9 @@ const data_file_descriptor* find_data_file(data_line_parser line_parser);
 // cache failures end the program.
 int load_published_data_file(const data_file_descriptor& file);
 
+// The header a loaded file's records and pools live in, for a caller that
+// replaces them (the random artifacts); null for none of the nineteen.
+data_file_header* loaded_data_header(const data_file_descriptor& file);
+
 // Frees every loaded file and clears every pointer it published.
 void release_data_files();
