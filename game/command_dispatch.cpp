@@ -23,6 +23,7 @@
 #include "screens/visual_menus.h"
 #include "screens/option_menus.h"
 #include "screens/option_table.h"
+#include "screens/screen_dumps.h"
 #include "support/command_repeat.h"
 #include "support/key_codes.h"
 #include "support/message_line.h"
@@ -137,6 +138,15 @@ void dispatch_command()
         break;
     case '&':
         show_colours_menu();
+        break;
+    case '(':
+        load_screen_dump();
+        break;
+    case ')':
+        save_screen_dump();
+        break;
+    case ']':
+        save_html_screen_dump();
         break;
     case '*':
         set_target_command();
