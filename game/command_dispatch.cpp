@@ -124,6 +124,9 @@ void dispatch_command()
     case '"':
         enter_pref_line();
         break;
+    case '$':
+        reload_pick_rules();
+        break;
     case ':':
         write_note();
         break;

@@ -33,6 +33,7 @@
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
 #include "objects/pack.h"
+#include "objects/pick_rules.h"
 #include "objects/store_model.h"
 #include "objects/store_record.h"
 #include "player/bonus_calculation.h"
@@ -707,7 +708,6 @@ void load_startup_prefs()
     char name[PLAYER_NAME_SIZE + 8];
     format_text(name, sizeof name, "%s.prf", player_options.base_name);
     apply_pref_file(name);
-    // The pick-up rule list is emptied here once the rules are part of the
-    // game.
+    clear_pick_rules();
     if (apply_pick_rule_file(name) != 0) apply_pick_rule_file("autopick.prf");
 }

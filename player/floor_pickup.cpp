@@ -15,6 +15,7 @@
 #include "objects/item_names.h"
 #include "objects/item_selection.h"
 #include "objects/pack.h"
+#include "objects/pick_rules.h"
 #include "support/format.h"
 #include "support/interned_strings.h"
 #include "support/message_line.h"
@@ -184,7 +185,7 @@ void handle_floor_pile(bool pickup)
             take_gold(i);
             continue;
         }
-        // The automatic destroy and pick-up rules join here once they exist.
+        if (destroy_by_rule(i) || pick_up_by_rule(i)) continue;
         if (check_inscription_k(object)) {
             destroy_floor_item(i);
             continue;

@@ -18,6 +18,7 @@
 #include "objects/object_knowledge.h"
 #include "objects/object_value.h"
 #include "objects/pack.h"
+#include "objects/pick_rules.h"
 #include "support/format.h"
 #include "support/interned_strings.h"
 #include "support/key_codes.h"
@@ -454,7 +455,8 @@ void destroy_item_command()
     counted.number = static_cast<std::uint8_t>(amount);
     const item_name_text name = name_of(counted);
 
-    if (option_on(OPT_verify_destroy)) {
+    // What a rule would destroy anyway needs no second thought.
+    if (option_on(OPT_verify_destroy) && !test_autodestroy_rule(object)) {
         char question[ITEM_NAME_SIZE + 40];
         format_text(question, sizeof question, "本当に%sを壊しますか? ", name.text);
         if (!ask_yes_no(question)) return;

@@ -9,8 +9,10 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_summary.h"
+#include "objects/pick_rules.h"
 #include "player/pending_changes.h"
 #include "screens/pref_file.h"
+#include "support/format.h"
 #include "support/game_version.h"
 #include "support/japanese.h"
 #include "support/key_codes.h"
@@ -223,6 +225,33 @@ void enter_pref_line()
     char line[FIELD_LENGTH] = "";
     if (!prompt_for_text("設定変更コマンド: ", line, FIELD_LENGTH)) return;
     apply_pref_line(line);
+}
+
+namespace {
+
+// One pick-up rule file: true when it was read to its end.
+bool read_pick_rule_file(const char* name)
+{
+    const int result = apply_pick_rule_file(name);
+    if (result == 0) {
+        show_message_format("%sを読み込みました。", name);
+        return true;
+    }
+    if (result > 0)
+        show_message_format("自動拾い設定ファイル'%s'の読み込みに失敗しました。", name);
+    return false;
+}
+
+}  // namespace
+
+void reload_pick_rules()
+{
+    if (!ask_yes_no("自動拾い設定ファイルをロードしますか? ")) return;
+    clear_pick_rules();
+    char name[PLAYER_NAME_SIZE + 8];
+    format_text(name, sizeof name, "%s.prf", player_options.base_name);
+    if (read_pick_rule_file(name)) return;
+    read_pick_rule_file("autopick.prf");
 }
 
 void write_note()

@@ -20,6 +20,10 @@ void browse_message_history();
 // '"': one preference line typed in and applied.
 void enter_pref_line();
 
+// '$': the pick-up rules read again from the character's rule file, or
+// else "autopick.prf".
+void reload_pick_rules();
+
 // ':': a note of the player's own into the message log.
 void write_note();
 

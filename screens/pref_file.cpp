@@ -12,6 +12,7 @@
 #include "data/object_defs.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
+#include "objects/pick_rules.h"
 #include "screens/option_table.h"
 #include "screens/pref_conditions.h"
 #include "support/colours.h"
@@ -447,8 +448,5 @@ int apply_pick_rule_file(const char* name)
 
 int add_pick_rule(const char* line)
 {
-    // The rule list and its parser are not part of the game yet: rule lines
-    // are read and dropped.
-    (void)line;
-    return 0;
+    return append_pick_rule(line);
 }
