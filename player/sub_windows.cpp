@@ -7,6 +7,7 @@
 #include "level/level_rooms.h"
 #include "level/reduced_map.h"
 #include "level/room_descriptions.h"
+#include "monsters/monster_recall.h"
 #include "objects/item_description.h"
 #include "objects/item_lists.h"
 #include "objects/object_knowledge.h"
@@ -70,8 +71,8 @@ void draw_map()
 
 void draw_monster_recall()
 {
-    // Without a tracked race the window keeps what it showed.  The race's
-    // recall text joins here with the monster lore.
+    // Without a tracked race the window keeps what it showed.
+    if (player.recall_race != 0) show_race_recall_in_window(player.recall_race);
 }
 
 void draw_item_recall()

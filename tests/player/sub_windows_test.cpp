@@ -72,6 +72,28 @@ TEST_F(SubWindows, AWindowOfTwoContentsIsDrawnByBothInTurn)
     EXPECT_EQ(active_terminal, main_screen.record());
 }
 
+TEST_F(SubWindows, MonsterRecallWindowShowsTheTrackedRace)
+{
+    recording_terminal side(60, 8, 3);
+    player_options.window_flags[3] = WINDOW_MONSTER_RECALL;
+    const int race = world.add_race("洞窟オーク");
+    world.races[race].speed = 110;
+    side.activate();
+    put_text_at("xxxx", 5, 0);
+    main_screen.activate();
+
+    player.recall_race = 0;
+    refresh_monster_recall_windows();
+    EXPECT_EQ(side.grid_row_text(5), "xxxx") << "no race: the window keeps its text";
+
+    player.recall_race = static_cast<std::int16_t>(race);
+    refresh_monster_recall_windows();
+    EXPECT_EQ(side.row_text(0).rfind("洞窟オーク ('", 0), 0u);
+    EXPECT_EQ(side.row_text(1).rfind("このモンスターは町に住み、", 0), 0u) << side.screen_text();
+    EXPECT_EQ(side.grid_row_text(5), "");
+    EXPECT_EQ(active_terminal, main_screen.record());
+}
+
 TEST_F(SubWindows, InventoryWindowListsThePack)
 {
     recording_terminal side(60, 6, 3);
