@@ -16,8 +16,13 @@
 #include "level/level_lighting.h"
 #include "level/level_rooms.h"
 #include "level/terrain_flags.h"
+#include "data/monster_defs.h"
+#include "effects/effect_types.h"
 #include "monsters/monster_record.h"
 #include "objects/store_record.h"
+#include "monsters/race_flags.h"
+#include "monsters/race_lore.h"
+#include "objects/item_names.h"
 #include "player/bonus_calculation.h"
 #include "player/play_world.h"
 #include "player/timed_effects.h"
@@ -469,6 +474,378 @@ TEST_F(WorldTick, ShopsTurnOverBelowTheSurfaceEveryTenThousandTurns)
     store_defs = nullptr;
     shop_own_defs = nullptr;
     for (store_record& store : stores) store = store_record{};
+}
+
+}  // namespace
+
+namespace {
+
+// Items, monsters and traps on the same fixture: a kind table with names,
+// a few races, and a terrain that is a trap.
+class WorldTickItems : public WorldTick {
+protected:
+    monster_def races[3]{};
+
+    void SetUp() override
+    {
+        WorldTick::SetUp();
+        const char* names[] = {"", "光", "杖", "魔法", "剣", "鎧"};
+        for (int k = 1; k < 6; ++k) {
+            kinds[k].name = world.add_name(names[k]);
+            kinds[k].aware = 1;
+            kinds[k].cost = 100;  // not broken
+        }
+        kinds[2].tval = 66;
+        kinds[3].tval = 10;
+        kinds[4].tval = 23;
+        kinds[4].dice_count = 2;
+        kinds[4].dice_sides = 5;
+        kinds[5].tval = 36;
+        object_names = world.names.data();
+        races[1].flags1 = RF1_UNIQUE;
+        races[2].flags2 = RF2_REGENERATE;
+        monster_defs = races;
+        world.limits.race_count = 3;
+    }
+    void TearDown() override
+    {
+        monster_defs = nullptr;
+        object_names = nullptr;
+        WorldTick::TearDown();
+    }
+
+    item& carry(int slot, int kind, int number = 1)
+    {
+        item& object = carried_items[slot];
+        init_item_from_kind(object, kind);
+        object.number = static_cast<std::uint8_t>(number);
+        if (slot <= OVERFLOW_SLOT)
+            player.pack_count++;
+        else
+            player.equipment_count++;
+        return object;
+    }
+
+    int count_logged_ending(const std::string& ending) const
+    {
+        int count = 0;
+        for (const std::string& text : log())
+            count += text.size() >= ending.size() &&
+                     text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+        return count;
+    }
+};
+
+TEST_F(WorldTickItems, AStackOfRodsRechargesOneByOne)
+{
+    item& rods = carry(0, 2, 3);
+    rods.timeout = 3;  // all three charging, one point each
+    tick_at(10);
+    EXPECT_EQ(rods.timeout, 2);
+    EXPECT_EQ(rods.spread, 2);
+    EXPECT_TRUE(player.pending_notice & NOTICE_COMBINE);
+    EXPECT_TRUE(player.pending_window & WINDOW_INVENTORY);
+    tick_at(20);
+    EXPECT_EQ(rods.spread, 1);
+    tick_at(30);
+    EXPECT_EQ(rods.timeout, 0);
+    EXPECT_EQ(rods.spread, 0);
+    EXPECT_EQ(count_logged_ending("の魔力が回復した。"), 3);
+    // A charged rod stays quiet.
+    tick_at(40);
+    EXPECT_EQ(count_logged_ending("の魔力が回復した。"), 3);
+}
+
+TEST_F(WorldTickItems, TimedMagicWarnsThenVanishes)
+{
+    item& wielded = carry(INVEN_WIELD, 3);
+    wielded.timeout = 41;
+    tick_at(10);
+    EXPECT_EQ(count_logged_ending("の効果が消えそうだ。"), 1);
+    wielded.timeout = 1;
+    player.pending_window = 0;
+    tick_at(20);
+    EXPECT_EQ(count_logged_ending("の効果が消えた。"), 1);
+    EXPECT_EQ(carried_items[INVEN_WIELD].kind, 0);
+    EXPECT_EQ(player.equipment_count, 0);
+    EXPECT_TRUE(player.pending_window & WINDOW_EQUIPMENT);
+}
+
+TEST_F(WorldTickItems, TwoPackItemsEndingInOneTickBothGo)
+{
+    // The first one's slot closes up under the second, which must still be
+    // counted down in the same tick.
+    carry(0, 3).timeout = 1;
+    carry(1, 3).timeout = 1;
+    carry(2, 2).timeout = 5;
+    tick_at(10);
+    EXPECT_EQ(count_logged_ending("の効果が消えた。"), 2);
+    EXPECT_EQ(player.pack_count, 1);
+    EXPECT_EQ(carried_items[0].tval, 66);
+    EXPECT_EQ(carried_items[0].timeout, 4);
+}
+
+TEST_F(WorldTickItems, FloorItemsCountDownSilently)
+{
+    const int rod = claim_item_slot();
+    init_item_from_kind(item_list[rod], 2);
+    item_list[rod].timeout = 1;
+    const int magic = claim_item_slot();
+    init_item_from_kind(item_list[magic], 3);
+    item_list[magic].timeout = 1;
+    tick_at(10);
+    EXPECT_EQ(item_list[rod].timeout, 0);
+    EXPECT_EQ(item_list[magic].kind, 0);
+    EXPECT_EQ(count_logged_messages(), 0);
+}
+
+TEST_F(WorldTickItems, HeavyAndLightFeelings)
+{
+    struct row {
+        const char* what;
+        int name1, name2, power;
+        std::uint8_t ident;
+        int to_h, to_d, to_a, dice;
+        bool great;
+        int heavy, light;
+    };
+    const row rows[] = {
+        {"artifact", 1, 0, 0, 0, 0, 0, 0, 2, false, 108, 109},
+        {"cursed artifact", 1, 0, 0, IDENT_CURSED, 0, 0, 0, 2, false, 101, 103},
+        {"ego", 0, 1, 0, 0, 0, 0, 0, 2, false, 107, 109},
+        {"broken ego", 0, 1, 0, IDENT_BROKEN, 0, 0, 0, 2, false, 102, 104},
+        {"ego with a power, great", 0, 1, 3, 0, 0, 0, 0, 2, true, 112, 109},
+        {"cursed", 0, 0, 0, IDENT_CURSED, 5, 5, 0, 2, false, 103, 103},
+        {"broken", 0, 0, 0, IDENT_BROKEN, 0, 0, 0, 2, false, 104, 104},
+        {"great bonus", 0, 0, 0, 0, 8, 7, 0, 2, true, 111, 109},
+        {"great dice", 0, 0, 0, 0, 0, 0, 0, 3, true, 111, 0},
+        {"good armour, great", 0, 0, 0, 0, 0, 0, 5, 2, true, 110, 109},
+        {"good armour", 0, 0, 0, 0, 0, 0, 5, 2, false, 106, 109},
+        {"plain", 0, 0, 0, 0, 0, 0, 0, 2, true, 0, 0},
+        {"negative bonus", 0, 0, 0, 0, -3, 1, 0, 2, false, 0, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        item object{};
+        init_item_from_kind(object, 4);
+        object.name1 = static_cast<std::uint8_t>(r.name1);
+        object.name2 = static_cast<std::uint8_t>(r.name2);
+        object.power_kind = static_cast<std::uint8_t>(r.power);
+        object.ident = r.ident;
+        object.to_h = static_cast<std::int16_t>(r.to_h);
+        object.to_d = static_cast<std::int16_t>(r.to_d);
+        object.to_a = static_cast<std::int16_t>(r.to_a);
+        object.damage_dice = static_cast<std::uint8_t>(r.dice);
+        player_options.options[OPT_variant_great_id] = r.great;
+        EXPECT_EQ(rate_heavy_feeling(object), r.heavy);
+        EXPECT_EQ(rate_light_feeling(object), r.light);
+    }
+}
+
+TEST_F(WorldTickItems, SensingNamesTheSlotAndMarksTheItem)
+{
+    world.classes[play_world::FIGHTER].sense_base = 1;  // every tick
+    world.classes[play_world::FIGHTER].sense_heavy = 1;
+    item& sword = carry(INVEN_WIELD, 4);
+    sword.to_h = 3;
+    item& armour = carry(0, 5);
+    armour.to_a = -2;
+    armour.ident |= IDENT_CURSED;
+
+    set_confused_timer(5);
+    tick_at(10);
+    EXPECT_EQ(sword.discount_code, 0);
+    set_confused_timer(0);
+
+    tick_at(20);
+    EXPECT_EQ(sword.discount_code, 106);
+    EXPECT_TRUE(sword.ident & IDENT_FELT);
+    EXPECT_TRUE(logged("打撃用に装備している剣(a)は上質という感じがする..."));
+    // Pack items are sensed in one tick of five on average.
+    for (int t = 3; t < 60 && !armour.discount_code; ++t) tick_at(t * 10);
+    EXPECT_EQ(armour.discount_code, 103);
+    EXPECT_TRUE(logged("ザックの中の鎧(a)は呪われているという感じがする..."));
+    // A felt item is never sensed again.
+    const int messages = count_logged_messages();
+    tick_at(1000);
+    EXPECT_EQ(count_logged_messages(), messages);
+}
+
+TEST_F(WorldTickItems, SensingLearnsThatTheEquipmentLacksAbilities)
+{
+    world.classes[play_world::FIGHTER].sense_base = 1;
+    player_options.options[OPT_variant_learn_id] = 1;
+    item& sword = carry(INVEN_WIELD, 4);
+    sword.ident |= IDENT_KNOWN;
+    tick_at(10);
+    EXPECT_TRUE(sword.lacks_flags[0] & FLAG1_STR);
+    EXPECT_TRUE(sword.lacks_flags[0] & FLAG1_SPEED);
+    EXPECT_TRUE(sword.lacks_flags[2] & FLAG3_REGEN);
+}
+
+TEST_F(WorldTickItems, MonstersHealByAHundredth)
+{
+    // Race 1 is unique, race 2 regenerates; each doubles the gain.
+    struct row {
+        int race, hp, max_hp, healed;
+    };
+    const row rows[] = {{1, 100, 1000, 120}, {2, 100, 1000, 120}, {2, 10, 50, 12},
+                        {2, 999, 1000, 1000}};
+    int index[4];
+    for (int i = 0; i < 4; ++i) {
+        monster m{};
+        m.race = static_cast<std::int16_t>(rows[i].race);
+        m.hp = static_cast<std::int16_t>(rows[i].hp);
+        m.max_hp = static_cast<std::int16_t>(rows[i].max_hp);
+        index[i] = install_monster_record(1, 1 + i, m);
+        ASSERT_GT(index[i], 0);
+    }
+    player.health_monster = static_cast<std::int16_t>(index[2]);
+    player.pending_redraw = 0;
+    heal_monsters_over_time();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(monster_list[index[i]].hp, rows[i].healed) << i;
+    EXPECT_TRUE(player.pending_redraw & REDRAW_HEALTH_BAR);
+    // Only every hundredth game turn.
+    tick_at(110);
+    EXPECT_EQ(monster_list[index[0]].hp, 120);
+    tick_at(200);
+    EXPECT_EQ(monster_list[index[0]].hp, 140);
+}
+
+TEST_F(WorldTickItems, RecallUpDownOrNowhere)
+{
+    struct row {
+        int dungeon, depth, max_depth;
+        const char* text;
+        int depth_after;
+        bool leaving;
+    };
+    const row rows[] = {
+        {0, 4, 4, "上に引っ張りあげられる感じがする！", 0, true},
+        {0, 0, 6, "下に引きずり降ろされる感じがする！", 6, true},
+        {0, 0, 0, "下に引きずり降ろされる感じがする！", 1, true},
+        {0, 0, 40, "下に引きずり降ろされる感じがする！", 10, true},
+        {2, 0, 40, "張りつめた大気が流れ去った...", 0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text + std::to_string(r.max_depth));
+        init_message_log();
+        player.dungeon = static_cast<std::uint16_t>(r.dungeon);
+        player.depth = static_cast<std::int16_t>(r.depth);
+        player.max_depth = static_cast<std::int16_t>(r.max_depth);
+        player.leaving = 0;
+        player.recall_timer = 2;
+        tick_at(10);
+        EXPECT_EQ(player.recall_timer, 1);
+        EXPECT_FALSE(player.leaving);
+        screen.clear_calls();
+        tick_at(20);
+        EXPECT_TRUE(logged(r.text));
+        EXPECT_EQ(player.depth, r.depth_after);
+        EXPECT_EQ(player.leaving, r.leaving);
+        EXPECT_EQ(screen.count_requests(request_play_sound), 1);
+    }
+}
+
+TEST_F(WorldTickItems, AHelplessPlayerDrowns)
+{
+    struct row {
+        char ground;
+        const char* text;
+    };
+    const row rows[] = {{'W', "深い水の中で溺れている！"}, {'%', "溶岩で溺れている！"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        world.draw_level({"#####", std::string("#.") + r.ground + "@#", "#####"});
+        grid_terrain[1][3] = grid_terrain[1][2];
+        player.hit_points = 50;
+        set_paralysed_timer(0);
+        tick_at(10);
+        EXPECT_FALSE(logged(r.text));
+        set_paralysed_timer(20);
+        tick_at(20);
+        EXPECT_TRUE(logged(r.text));
+        EXPECT_LT(player.hit_points, 50);
+    }
+}
+
+TEST_F(WorldTickItems, ATrapUnderfootSpringsEveryTick)
+{
+    terrain_def& floor = world.terrains[play_world::T_FLOOR];
+    floor.trap_method = 1;
+    floor.trap_effect = EFFECT_MISSILE;
+    floor.trap_dice = 1;
+    floor.trap_sides = 1;
+    floor.text = world.add_name("ちくりとした。");
+    terrain_texts = world.names.data();
+    tick_at(10);
+    tick_at(20);
+    EXPECT_EQ(count_logged_ending("ちくりとした。"), 2);
+    EXPECT_EQ(player.hit_points, 48);
+    // A HIT_TRAP terrain waits for something to set it off.
+    floor.flags1 |= terrain_flag_bit(TF_HIT_TRAP);
+    tick_at(30);
+    EXPECT_EQ(player.hit_points, 48);
+    terrain_texts = nullptr;
+}
+
+TEST_F(WorldTickItems, CursedEquipmentDrains)
+{
+    player.abilities[ABILITY_DRAIN_HP] = 1;
+    player.abilities[ABILITY_DRAIN_MANA] = 1;
+    player.mana = player.max_mana = 30;
+    player.hit_points = 30;
+    player.hit_point_fraction = 100;
+    player.poison_timer = 0;
+    for (int t = 1; t <= 100; ++t) {
+        player.satiation = 5000;
+        player.paralysis_timer = 1;  // nothing regenerates
+        player.abilities[ABILITY_DRAIN_HP] = player.abilities[ABILITY_DRAIN_MANA] = 1;
+        tick_at(t * 10);
+    }
+    // About one tick in ten drains each.
+    EXPECT_LT(player.hit_points, 27);
+    EXPECT_GT(player.hit_points, 5);
+    EXPECT_LT(player.mana, 27);
+    EXPECT_EQ(player.hit_point_fraction, 0);
+}
+
+TEST_F(WorldTickItems, ThePortalRoomFlashesAndTeleports)
+{
+    std::vector<std::string> rows(20, std::string(60, '.'));
+    rows[10][30] = '@';
+    world.draw_level(rows);
+    level_rooms[1].flags = ROOM_PORTAL;
+    for (auto& row : room_map)
+        for (auto& entry : row) entry = 1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) grid_info[y][x] |= GRID_IN_ROOM;
+    int t = 1;
+    while (t < 2000 && !logged("まぶしい閃光が発生した！")) tick_at(10 * t++);
+    EXPECT_TRUE(logged("まぶしい閃光が発生した！"));
+    EXPECT_FALSE(player.grid_y == 10 && player.grid_x == 30);
+    EXPECT_EQ(grid_monster[player.grid_y][player.grid_x], -1);
+}
+
+TEST_F(WorldTickItems, TheTrackedLoreIsSentAgainOnlyWhenItChanged)
+{
+    allocate_lore_table(3);
+    player.recall_race = 1;
+    player.pending_window = WINDOW_INVENTORY;
+    refresh_tracked_lore();  // first sight of the race: the handler runs
+    EXPECT_EQ(player.pending_window, 0u);
+    player.pending_window = WINDOW_INVENTORY;
+    refresh_tracked_lore();
+    EXPECT_EQ(player.pending_window, WINDOW_INVENTORY);
+    lore_table[1].cast_spell = 4;
+    refresh_tracked_lore();
+    EXPECT_EQ(player.pending_window, 0u);
+    // Sightings are not part of what the window shows.
+    player.pending_window = WINDOW_INVENTORY;
+    lore_table[1].sightings = 9;
+    refresh_tracked_lore();
+    EXPECT_EQ(player.pending_window, WINDOW_INVENTORY);
+    free_lore_table();
 }
 
 }  // namespace
