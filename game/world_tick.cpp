@@ -710,4 +710,6 @@ void load_startup_prefs()
     apply_pref_file(name);
     clear_pick_rules();
     if (apply_pick_rule_file(name) != 0) apply_pick_rule_file("autopick.prf");
+    // Preference files read later are read as such.
+    pick_rule_mode = false;
 }

@@ -195,9 +195,8 @@ TEST_F(GameSoak, FiftyThousandRandomKeys)
     // Movement, running, resting, stairs, searching and a scatter of other
     // keys; never Ctrl-X (nor "^x"), which ends the game: it comes when the
     // keys of a round run out, and the next round starts on a new level.
-    // Never "=" either: the option pages have tests of their own, and an
-    // option drawn at random (avoid_abort) would let a rest until done run
-    // on without reading the keys that end it.
+    // The option pages come too: a rest until done that no key can break
+    // (avoid_abort) still ends once the tick has healed him.
     const std::string common = ";.,-gsSR<>0123456789&*\r\x1b ";
     std::mt19937 draw(seed);
     constexpr int ROUNDS = 5;
@@ -207,7 +206,7 @@ TEST_F(GameSoak, FiftyThousandRandomKeys)
         for (int i = 0; i < 50000 / ROUNDS; ++i) {
             if (draw() % 4 == 0) {
                 char key = static_cast<char>(1 + draw() % 126);
-                if (key == QUIT_KEY || key == '^' || key == '=') key = ' ';
+                if (key == QUIT_KEY || key == '^') key = ' ';
                 keys += key;
             } else {
                 keys += common[draw() % common.size()];

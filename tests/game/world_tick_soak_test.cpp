@@ -93,7 +93,9 @@ TEST(WorldTickSoak, HundredThousandGameTurnsOfRest)
     init_message_log();
     recording_terminal screen;
     screen.set_out_of_keys_key(0x1b);
-    key_feeder keys(screen, [] { return std::string("R&\r"); });
+    // He rests as needed whenever nothing else holds him (below); once he
+    // has nothing left to recover, he stays where he is.
+    key_feeder keys(screen, [] { return std::string(","); });
     build_soak_player(3);
     player.mana = player.max_mana = 40;
     player.satiation = 3000;
@@ -124,6 +126,7 @@ TEST(WorldTickSoak, HundredThousandGameTurnsOfRest)
         const bool ticks = game_turn % 10 == 0;
         const int y = player.grid_y;
         const int x = player.grid_x;
+        if (player.rest_count == 0) player.rest_count = -2;
         run_game_turn();
         // The tick's monsters may kill him, or a trap drop him a level:
         // he rises and stays.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "data/lib_paths.h"
 #include "data/object_defs.h"
 #include "data/store_defs.h"
 #include "game/game_loop.h"
@@ -27,8 +30,10 @@
 #include "player/play_world.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
+#include "screens/pref_file.h"
 #include "support/message_log.h"
 #include "support/recording_terminal.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -846,6 +851,29 @@ TEST_F(WorldTickItems, TheTrackedLoreIsSentAgainOnlyWhenItChanged)
     refresh_tracked_lore();
     EXPECT_EQ(player.pending_window, WINDOW_INVENTORY);
     free_lore_table();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldTick, StartupPrefsReadTheUserFileThenTheCharactersOwn)
+{
+    temp_directory temp{"startup_prefs"};
+    pref_dir = temp.sub("pref");
+    user_dir = temp.sub("user");
+    autopick_dir = temp.sub("user/autopick");
+    std::ofstream(user_dir + "/user.prf") << "Y:quick_messages\nY:ring_bell\n";
+    std::ofstream(user_dir + "/Hero.prf") << "X:quick_messages\nY:always_pickup\n";
+    std::strcpy(player_options.base_name, "Hero");
+    load_startup_prefs();
+    EXPECT_EQ(player_options.options[OPT_quick_messages], 0);
+    EXPECT_EQ(player_options.options[OPT_ring_bell], 1);
+    EXPECT_EQ(player_options.options[OPT_always_pickup], 1);
+    EXPECT_FALSE(pick_rule_mode);
+    pref_dir.clear();
+    user_dir.clear();
+    autopick_dir.clear();
 }
 
 }  // namespace
