@@ -151,4 +151,25 @@ TEST_F(MacroMenuTest, TriggerTakesTheKeysThatArriveTogether)
     EXPECT_EQ(screen.scripted_keys_left(), 11u);
 }
 
+TEST_F(MacroMenuTest, DumpsLoadBackAfterTheTablesAreCleared)
+{
+    define_macro("x", "\x1b" "abc");
+    set_keymap_action(KEY_SET_ORIGINAL, 'q', "zz");
+    screen.script_keys(std::string("2\r ") + "6\r " + ESC);
+    show_macros_menu();
+
+    free_macro_tables();
+    init_macro_tables();
+    free_keymap_tables();
+    ASSERT_EQ(lookup_macro_equal("x"), -1);
+
+    // "1" loads the proposed "hero.prf" back.
+    screen.script_keys(std::string("1\r ") + ESC);
+    show_macros_menu();
+    int macro = lookup_macro_equal("x");
+    ASSERT_GE(macro, 0);
+    EXPECT_STREQ(macro_table.actions[macro], "\x1b" "abc");
+    EXPECT_STREQ(get_keymap_action(KEY_SET_ORIGINAL, 'q'), "zz");
+}
+
 }  // namespace
