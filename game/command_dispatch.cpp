@@ -19,6 +19,7 @@
 #include "screens/help_browser.h"
 #include "screens/character_screen.h"
 #include "screens/interface_commands.h"
+#include "screens/knowledge_menu.h"
 #include "screens/macro_menu.h"
 #include "screens/visual_menus.h"
 #include "screens/option_menus.h"
@@ -138,6 +139,10 @@ void dispatch_command()
         break;
     case '%':
         show_visuals_menu();
+        break;
+    case '~':
+    case '|':
+        show_knowledge_menu();
         break;
     case '&':
         show_colours_menu();

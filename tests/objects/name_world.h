@@ -9,7 +9,7 @@
 // egos, runes and a few monster races get texts, and interned strings exist
 // for inscriptions.
 struct name_world {
-    static constexpr int race_slots = 4;
+    static constexpr int race_slots = 8;
 
     item_world objects;
     monster_def races[race_slots]{};
