@@ -33,6 +33,7 @@
 #include "monsters/race_flags.h"
 #include "monsters/monster_turns.h"
 #include "monsters/monster_visibility.h"
+#include "objects/artifact_generator.h"
 #include "objects/flavors.h"
 #include "objects/item_record.h"
 #include "objects/object_knowledge.h"
@@ -474,6 +475,7 @@ void run_game(bool new_game)
             artifact_seed = random_below(268435456u);
             clear_knowledge_records();
         }
+        run_artifact_randomizer(artifact_seed);
         create_character();
         game_turn = 1;
     }

@@ -22,6 +22,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "monsters/race_lore.h"
+#include "objects/artifact_generator.h"
 #include "objects/item_record.h"
 #include "objects/object_knowledge.h"
 #include "objects/store_record.h"
@@ -505,8 +506,11 @@ int read_save_player()
     return 0;
 }
 
+artifact_regenerator_function artifact_regenerator = run_artifact_randomizer;
+
 int read_save_random_artifacts()
 {
+    if (artifact_regenerator != nullptr) artifact_regenerator(artifact_seed);
     bool keep = !player.is_dead || wizard_start_flag;
     if (save_is_older_than(2, 9, 3)) {
         if (stored_artifact_version != 62) return refuse("Incompatible random artifacts version!");

@@ -28,6 +28,12 @@ int read_save_bytes(const std::uint8_t* data, std::size_t size);
 // Every block in order, on the bytes handed to read_save_bytes.
 int read_save_body();
 
+// Rebuilds the random artifacts from the savefile's seed before their stored
+// fields are laid over (run_artifact_randomizer).  The savefile tests' small
+// world cannot hold random artifacts and sets it to null.
+using artifact_regenerator_function = void (*)(std::uint32_t seed);
+extern artifact_regenerator_function artifact_regenerator;
+
 struct item;
 struct store_record;
 

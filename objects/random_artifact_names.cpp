@@ -10,6 +10,7 @@
 #include "data/object_parsers.h"
 #include "data/world_defs.h"
 #include "objects/artifact_name_words.h"
+#include "objects/fixed_artifacts.h"
 #include "screens/option_table.h"
 #include "game/player_record.h"
 #include "support/japanese.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr int NO_LETTER = 26;
 constexpr int REJECTED_ENDS_MAX = 10;
-constexpr int ONE_RING_SLOT = 13;
-constexpr int DARK_LORD_SLOT = 34;
-constexpr int HAMMER_SLOT = 111;
 
 // The pool a run made when no loaded file holds the artifacts (tests that
 // publish their own records): kept here, freed by the next run.

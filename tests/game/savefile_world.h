@@ -16,6 +16,7 @@
 #include "data/world_defs.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
+#include "game/savefile_reader.h"
 #include "level/level_grids.h"
 #include "level/level_rooms.h"
 #include "level/level_summary.h"
@@ -124,6 +125,7 @@ struct world {
         location.zones[2].first_depth = 20;
         location.zones[3].first_depth = 40;
 
+        artifact_regenerator = nullptr;  // too small a world for random artifacts
         limits_record = &limits;
         object_defs = kinds.data();
         artifact_defs = artifacts.data();
