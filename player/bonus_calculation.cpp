@@ -206,7 +206,8 @@ void report_state(std::uint8_t now, std::uint8_t& old, bool slot_occupied, const
 const char* spell_name(int spell)
 {
     if (!spell_names || spell <= 0 || !spell_defs) return "";
-    return spell_names + spell_defs[spell].name;
+    const spell_def& def = spell_defs[spell];
+    return spell_names + (def.display_name ? def.display_name : def.name);
 }
 
 // Scales load and stamina cost by the terrain underfoot.

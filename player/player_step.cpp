@@ -127,7 +127,9 @@ const char* terrain_mimic_name(int terrain)
     if (!terrain_names || !terrain_defs || !limits_record || mimic < 0 ||
         mimic >= limits_record->terrain_count)
         return "";
-    return terrain_names + terrain_defs[mimic].name;
+    // The player reads the display name; the record name is the file's key.
+    const terrain_def& def = terrain_defs[mimic];
+    return terrain_names + (def.display_name ? def.display_name : def.name);
 }
 
 bool check_held_by_terrain(int* direction)

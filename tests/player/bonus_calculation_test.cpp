@@ -315,6 +315,19 @@ TEST_F(BonusCalculation, SpellsAreForgottenNewestFirstAndRememberedOldestFirst)
     EXPECT_EQ(std::string(get_logged_message_text(count_logged_messages() - before - 1)),
               "治癒の呪文を思い出した。");
     EXPECT_TRUE(player.pending_redraw & REDRAW_STUDY);
+
+    // The messages name a spell by its display name, not its record name.
+    player.stat_current[STAT_INT] = 3;
+    recompute_derived_stats();
+    recompute_spell_slots();
+    spell_defs[3].display_name = spell_defs[1].name;
+    player.stat_current[STAT_INT] = 18;
+    recompute_derived_stats();
+    before = count_logged_messages();
+    recompute_spell_slots();
+    ASSERT_GE(count_logged_messages() - before, 4);
+    EXPECT_EQ(std::string(get_logged_message_text(count_logged_messages() - before - 1)),
+              "魔法の矢の呪文を思い出した。");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/world_defs.h"
 #include "game/game_loop.h"
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
@@ -55,6 +56,17 @@ TEST_F(PlayerStep, AClimbTakesTwoTurns)
     // The announcement and the climb; the climb is a repeated walk, and the
     // loop lowers the stay it queues with the repeat count.
     EXPECT_EQ(game_turn, 30);
+}
+
+TEST_F(PlayerStep, TheClimbNamesTheTerrainByItsDisplayName)
+{
+    // A display name apart from the record name, as the J line gives one.
+    terrain_defs[play_world::T_RUBBLE].display_name = terrain_defs[play_world::T_WALL].name;
+    world.draw_level({"#####", "#@:.#", "#####"});
+    world.remember_all();
+    screen.script_keys(";6");
+    play_level();
+    EXPECT_TRUE(logged("壁に登っている。"));
 }
 
 TEST_F(PlayerStep, WadingIntoUnknownWaterIsAnnouncedOnce)
