@@ -120,7 +120,11 @@ void roll_hit_points()
         static_cast<std::uint8_t>((race ? race->exp_factor : 0) + (c ? c->exp_factor : 0));
     player.hit_die = static_cast<std::uint8_t>((race ? race->hit_die : 0) + (c ? c->hit_die : 0));
     player.max_hit_points = player.hit_die;
+    roll_hit_point_table();
+}
 
+void roll_hit_point_table()
+{
     int die = player.hit_die;
     int low = (die - 1) * 150 / 8 + 50;
     int high = (die - 1) * 250 / 8 + 50;

@@ -33,6 +33,9 @@ int raise_stat_value(int value, int points, bool maximal);
 
 void roll_base_stats();
 void roll_hit_points();
+// The hit point table for `player.hit_die` (at least 1), drawn again until
+// the last entry lies within the bounds the die gives.
+void roll_hit_point_table();
 void roll_age_height_weight();
 void roll_history();
 void roll_starting_gold();

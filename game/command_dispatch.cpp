@@ -16,6 +16,7 @@
 #include "player/target_selection.h"
 #include "player/terrain_actions.h"
 #include "player/travel_and_stairs.h"
+#include "screens/debug_commands.h"
 #include "screens/help_browser.h"
 #include "screens/character_screen.h"
 #include "screens/interface_commands.h"
@@ -94,6 +95,9 @@ void dispatch_command()
     case CARRIAGE_RETURN_KEY:
     case ESCAPE_KEY:
     case ' ':
+        break;
+    case 0x01:
+        if (confirm_debug_commands()) run_debug_command();
         break;
     case 0x05:
         swap_pack_equip_windows();
