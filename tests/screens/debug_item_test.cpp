@@ -234,3 +234,111 @@ TEST_F(DebugItem, TheItemScreenShowsFieldsAndFlagBits)
 }
 
 }  // namespace
+
+namespace {
+
+// The keys that make items, on the inventory world's 3 x 3 room.
+class DebugItemKeys : public DebugItem {
+protected:
+    void debug(int count, const std::string& keys)
+    {
+        player.command_count = static_cast<std::int16_t>(count);
+        world.screen.script_keys(keys);
+        run_debug_command();
+        EXPECT_EQ(world.screen.scripted_keys_left(), 0u) << keys;
+    }
+};
+
+TEST_F(DebugItemKeys, AcquirementMakesTheCountOfGoodOrGreatItems)
+{
+    world.allocate({sword});
+    struct row {
+        const char* key;
+        int count;
+        int made;
+    } rows[] = {{"g", 0, 1}, {"g", 5, 5}, {"v", 0, 1}, {"v", 2, 2}};
+    for (const row& r : rows) {
+        clear_item_list();
+        debug(r.count, r.key);
+        EXPECT_EQ(world.floor_count(), r.made) << r.key << r.count;
+        for (const item& made : world.floor_items()) EXPECT_GT(made.to_h, 0) << r.key;
+    }
+}
+
+TEST_F(DebugItemKeys, AnArtifactIsMadeOnlyFromARealNamedRecordWithAKind)
+{
+    const int blade = world.names.add_artifact(TV_SWORD, 1, "輝く剣");
+    artifact_def& record = world.names.objects.artifacts[blade];
+    record.to_h = 15;
+    record.to_d = 11;
+    record.pval = 2;
+    record.ac = 3;
+    record.dice_count = 4;
+    record.dice_sides = 6;
+    record.weight = 90;
+    const int unnamed = world.names.add_artifact(TV_SWORD, 1, "");
+    world.names.objects.artifacts[unnamed].name = 0;
+    const int kindless = world.names.add_artifact(TV_SWORD, 9, "無い剣");
+    struct row {
+        int count;
+        int made;
+    } rows[] = {{0, 0}, {255, 0}, {9999, 0}, {-5, 0}, {unnamed, 0}, {kindless, 0}, {blade, 1}};
+    for (const row& r : rows) {
+        clear_item_list();
+        debug(r.count, "C");
+        EXPECT_EQ(world.floor_count(), r.made) << r.count;
+    }
+    const item made = world.floor_items().at(0);
+    EXPECT_EQ(made.kind, sword);
+    EXPECT_EQ(made.name1, blade);
+    EXPECT_EQ(made.to_h, 15);
+    EXPECT_EQ(made.to_d, 11);
+    EXPECT_EQ(made.pval, 2);
+    EXPECT_EQ(made.ac, 3);
+    EXPECT_EQ(made.damage_dice, 4);
+    EXPECT_EQ(made.damage_sides, 6);
+    EXPECT_EQ(made.wgt, 90);
+    EXPECT_EQ(record.created, 0);
+    EXPECT_EQ(world.last_message(), "Allocated.");
+}
+
+TEST_F(DebugItemKeys, AnItemOfAChosenKindLandsNearThePlayer)
+{
+    const int relic = world.add_kind(TV_SWORD, 2, "聖剣");
+    world.names.objects.kinds[relic].flags3 = FLAG3_INSTA_ART;
+    const int dagger = world.add_kind(TV_SWORD, 3, "短剣", 40);
+    struct row {
+        const char* keys;
+        int kind;  // 0: nothing made
+    } rows[] = {
+        {"cab", dagger},     // the artifact kind is not listed
+        {"caa", sword},
+        {"cac", 0},          // past the list
+        {"c\x1b", 0},
+        {"c*", 0},           // past the groups
+        {"ca\x1b", 0},
+    };
+    for (const row& r : rows) {
+        clear_item_list();
+        debug(0, r.keys);
+        const std::vector<item> made = world.floor_items();
+        ASSERT_EQ(made.size(), r.kind ? 1u : 0u) << r.keys;
+        if (r.kind) {
+            EXPECT_EQ(made[0].kind, r.kind);
+            EXPECT_EQ(world.last_message(), "Allocated.");
+        }
+    }
+}
+
+TEST_F(DebugItemKeys, LearningMakesKindsUpToTheCountAware)
+{
+    world.names.objects.kinds[sword].aware = 0;
+    world.names.objects.kinds[sword].level = 5;
+    world.names.objects.kinds[ration].aware = 0;
+    world.names.objects.kinds[ration].level = 6;
+    debug(5, "l");
+    EXPECT_EQ(world.names.objects.kinds[sword].aware, 1);
+    EXPECT_EQ(world.names.objects.kinds[ration].aware, 0);
+}
+
+}  // namespace
