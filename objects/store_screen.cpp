@@ -28,6 +28,7 @@
 #include "player/book_commands.h"
 #include "player/inventory_commands.h"
 #include "player/pending_changes.h"
+#include "player/symbol_query.h"
 #include "screens/character_screen.h"
 #include "screens/help_browser.h"
 #include "screens/interface_commands.h"
@@ -637,6 +638,9 @@ void handle_store_key()
         show_options_menu();
         redraw_everything();
         draw_store_screen();
+        break;
+    case '/':
+        identify_symbol();
         break;
     case ':':
         write_note();
