@@ -197,7 +197,6 @@ void buy_from_shop(int index, int position, item& copy)
     char name[ITEM_NAME_SIZE];
     name_item(name, copy);
     show_message_format("%s(%c)を購入する。", name, index_to_store_letter(position));
-    flush_message_line();
 
     std::int32_t price = 0;
     const bool abandoned = haggle_to_buy(copy, &price);
@@ -252,7 +251,6 @@ void sell_to_shop(int slot, item& object, item& copy)
     char name[ITEM_NAME_SIZE];
     name_item(name, copy);
     show_message_format("%s(%c)を売却する。", name, carried_label(slot));
-    flush_message_line();
 
     std::int32_t price = 0;
     const bool abandoned = haggle_to_sell(copy, &price);
