@@ -290,8 +290,11 @@ TEST_F(StoreScreenTest, ExaminingAndKeysTheStoreDoesNotTake)
     town.world.names.objects.kinds[unknown].aware = 0;
     town.world.names.give_flavor(unknown, "泡立つ");
 
-    town.walk_in(ALCHEMIST, " Q" "la " "lb" "\x1b");
+    town.walk_in(ALCHEMIST, " Q" "la " "lb" "lz\x1b" "lAn" "\x1b");
     EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("無効なコマンドです！"));
+    EXPECT_TRUE(shown("本当に 回復の薬 ですか？"));
+    EXPECT_TRUE(shown("(商品 a-b, ESCで中断) どのアイテムを調べますか?\n"));
     EXPECT_TRUE(town.said("これで全部です。"));
     EXPECT_TRUE(town.said("そのコマンドは店の中では使えません。"));
     EXPECT_TRUE(town.said("を調べている..."));
