@@ -35,6 +35,7 @@
 #include "screens/macro_menu.h"
 #include "screens/option_menus.h"
 #include "screens/pref_file.h"
+#include "screens/screen_dumps.h"
 #include "screens/visual_menus.h"
 #include "support/command_repeat.h"
 #include "support/format.h"
@@ -636,6 +637,12 @@ void handle_store_key()
         show_options_menu();
         redraw_everything();
         draw_store_screen();
+        break;
+    case '(':
+        load_screen_dump();
+        break;
+    case ')':
+        save_screen_dump();
         break;
     case '/':
         identify_symbol();

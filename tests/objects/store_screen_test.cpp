@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "data/lib_paths.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
 #include "objects/floor_piles.h"
@@ -12,6 +15,7 @@
 #include "objects/store_screen_world.h"
 #include "support/message_log.h"
 #include "support/random.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -299,6 +303,25 @@ TEST_F(StoreScreenTest, ExaminingAndKeysTheStoreDoesNotTake)
     EXPECT_TRUE(town.said("そのコマンドは店の中では使えません。"));
     EXPECT_TRUE(town.said("を調べている..."));
     EXPECT_TRUE(town.said("そのアイテムについては何も知らない。"));
+}
+
+TEST_F(StoreScreenTest, AScreenDumpTakesTheStorePicture)
+{
+    temp_directory temp{"store_dump"};
+    user_dir = temp.sub("user");
+    town.stock(ALCHEMIST, town.add_kind(TV_POTION, 1, "回復", 100));
+
+    town.walk_in(ALCHEMIST, ")" "(" "\x1b");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_FALSE(town.said("そのコマンドは店の中では使えません。"));
+    EXPECT_TRUE(town.said("画面(記念撮影)をファイルに書き出しました。"));
+    EXPECT_TRUE(town.said("ファイルに書き出された画面(記念撮影)をロードしました。"));
+    std::ifstream in(temp.path / "user" / "dump.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("錬金術の店 (5000)"), std::string::npos);
+    EXPECT_NE(text.str().find("a) 回復の薬"), std::string::npos);
+    user_dir.clear();
 }
 
 TEST_F(StoreScreenTest, OffersAreReadInSixtyFourBitsAndHeldToTheCap)
