@@ -364,6 +364,28 @@ TEST_F(StoreScreenTest, OffersAreReadInSixtyFourBitsAndHeldToTheCap)
     EXPECT_EQ(stores[ALCHEMIST].insults, 0);
 }
 
+TEST_F(StoreScreenTest, AnOwnerBelowFullInflationStillClosesTheBargain)
+{
+    // Greed 90: he asks the full value, 100, either way, but would open
+    // beyond it (110 asked of the buyer, 90 bid to the seller).
+    town.keeper(ALCHEMIST).max_inflation = 90;
+    town.keeper(ALCHEMIST).min_inflation = 80;
+    const int potion = town.add_kind(TV_POTION, 1, "回復", 100);
+    const int scroll = town.add_kind(TV_SCROLL, 1, "照明", 100);
+    town.stock(ALCHEMIST, potion);
+    town.world.carry(0, scroll);
+
+    town.walk_in(ALCHEMIST, "pa100\r" "sa100\r" "\x1b");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_TRUE(town.said("を $100 で買った。"));
+    EXPECT_TRUE(town.said("を $100 で売った。"));
+    EXPECT_EQ(stores[ALCHEMIST].insults, 0);
+    EXPECT_FALSE(said_one_of({"どうやら聞き間違えたらしい。", "失礼、よく聞こえなかったよ。", "すまない、何だって？",
+                              "悪い、もう一度言ってくれる？"}));
+    EXPECT_EQ(player.gold, 1000);
+    EXPECT_EQ(carried_count(potion) + carried_count(scroll), 1);  // one bought, one sold
+}
+
 TEST_F(StoreScreenTest, ASoldOutShopRetiresItsOwnerOnceInTwentyFiveOrRestocks)
 {
     const int potion = town.add_kind(TV_POTION, 1, "回復", 10);
