@@ -99,16 +99,27 @@ std::string utf8(const char8_t* text)
 
 std::string make_program_home(const char* name)
 {
+    return make_program_home_owning(name, {"apex"});
+}
+
+std::string make_program_home_owning(const char* name, std::initializer_list<const char*> own)
+{
     bool fresh = false;
     fs::path home = home_for(name, &fresh);
     if (!fresh) return (home / "durnhal").string();
-    // The score directory is the test's own, so that a test may take the
-    // score file away; everything else is the built tree.
+    // The directories named are the test's own (empty), so that a test may
+    // take the score file away or write savefiles; everything else is the
+    // built tree.
     fs::path built = fs::path(TEST_BINARY_DIR) / "lib";
-    fs::create_directories(home / "lib" / "apex");
+    fs::create_directories(home / "lib");
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
-        if (entry.path().filename() == "apex") continue;
-        fs::create_directory_symlink(entry.path(), home / "lib" / entry.path().filename());
+        std::string file_name = entry.path().filename().string();
+        bool owned = false;
+        for (const char* directory : own) owned = owned || file_name == directory;
+        if (owned)
+            fs::create_directory(home / "lib" / file_name);
+        else
+            fs::create_directory_symlink(entry.path(), home / "lib" / file_name);
     }
     return (home / "durnhal").string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ std::string utf8(const char8_t* text);
 // A fresh directory for one test: name/lib links to the built library tree.
 // Returns the program path to start the front end with (name/durnhal).
 std::string make_program_home(const char* name);
+// The same, with the directories named (such as "apex", "save", "user")
+// empty and the home's own instead of links to the built tree.
+std::string make_program_home_owning(const char* name, std::initializer_list<const char*> own);
 
 // A library tree of empty directories with an empty "news.txt", without
 // the entry missing (a path under lib/, such as "xtra/graf", or "lib" for
