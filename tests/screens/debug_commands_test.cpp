@@ -177,6 +177,31 @@ TEST_F(DebugKeys, WipeAndUnhideReachTheCountsDistanceOrTheirDefault)
     }
 }
 
+TEST_F(DebugKeys, RandomSummonsComeInTheCountOrOne)
+{
+    w.table({{PLAIN, 1, 100}});
+    for (auto [count, made] : {std::pair{0, 1}, std::pair{3, 3}}) {
+        clear_monster_list();
+        debug(count, "s");
+        EXPECT_EQ(live_monsters(), made) << count;
+    }
+}
+
+TEST_F(DebugKeys, TheTargetJumpNeedsAValidTarget)
+{
+    debug(0, "b");
+    EXPECT_EQ(player.grid_y, 10);
+    EXPECT_EQ(player.grid_x, 10);
+
+    // A grid target always holds.
+    player.target_active = 1;
+    player.target_monster = 0;
+    player.target_grid_y = 30;
+    player.target_grid_x = 40;
+    debug(0, "b");
+    EXPECT_LE(std::abs(player.grid_y - 30) + std::abs(player.grid_x - 40), 4);
+}
+
 TEST_F(DebugKeys, CureEverythingMendsTheBodyAndTheTimers)
 {
     player.hit_points = 3;
