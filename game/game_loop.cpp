@@ -475,8 +475,9 @@ void run_game(bool new_game)
             artifact_seed = random_below(268435456u);
             clear_knowledge_records();
         }
-        run_artifact_randomizer(artifact_seed);
         create_character();
+        // After creation, whose birth options say which slots are random.
+        run_artifact_randomizer(artifact_seed);
         game_turn = 1;
     }
     derive_base_name(savefile_path[0] == '\0');
