@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "data/object_defs.h"
+#include "data/spell_defs.h"
 #include "data/world_defs.h"
+#include "effects/spell_description.h"
 #include "objects/equipment_slots.h"
 #include "objects/item_class_names.h"
 #include "objects/item_names.h"
@@ -20,6 +22,17 @@ constexpr std::uint8_t COLOUR_WHITE = 1;
 constexpr std::uint8_t COLOUR_RED = 4;
 constexpr std::uint8_t COLOUR_VIOLET = 10;
 constexpr std::uint8_t COLOUR_HEADER = 14;
+
+constexpr int TV_SHOT = 16;
+constexpr int TV_BOLT = 18;
+constexpr int TV_LITE = 39;
+constexpr int TV_STAFF = 55;
+constexpr int TV_WAND = 65;
+constexpr int TV_ROD = 66;
+constexpr int TV_SCROLL = 70;
+constexpr int TV_POTION = 75;
+constexpr int TV_FLASK = 77;
+constexpr int TV_FOOD = 80;
 
 constexpr std::uint8_t certainty_colours[3] = {1, 9, 2};
 
@@ -216,11 +229,25 @@ int count_of(std::uint16_t limits_def::*field)
     return limits_record != nullptr ? limits_record->*field : 0;
 }
 
+const object_def* kind_of(int kind)
+{
+    if (object_defs == nullptr || kind <= 0 || kind >= count_of(&limits_def::kind_count))
+        return nullptr;
+    return &object_defs[kind];
+}
+
 const artifact_def* artifact_of(int index)
 {
     if (artifact_defs == nullptr || index <= 0 || index >= count_of(&limits_def::artifact_count))
         return nullptr;
     return &artifact_defs[index];
+}
+
+const spell_def* spell_of(int index)
+{
+    if (spell_defs == nullptr || index <= 0 || index >= count_of(&limits_def::spell_count))
+        return nullptr;
+    return &spell_defs[index];
 }
 
 // What the description has written so far, for the closing sentences.
@@ -233,6 +260,96 @@ struct description_writer {
         written = true;
     }
 };
+
+const char* use_opening(int tval)
+{
+    switch (tval) {
+        case TV_ROD:
+        case TV_STAFF:
+        case TV_WAND:
+            return "それを使えば";
+        case TV_SCROLL:
+            return "それを読めば";
+        case TV_POTION:
+            return "それを飲めば";
+        case TV_FOOD:
+            return "それを食べれば";
+        case TV_LITE:
+        case TV_FLASK:
+            return "それを投げれば";
+        default:
+            return tval >= TV_SHOT && tval <= TV_BOLT ? "それを発射すれば" : nullptr;
+    }
+}
+
+// How the item's powers reach their target, for the spell text.
+int usage_context(int tval)
+{
+    if (tval == TV_POTION || tval == TV_FOOD) return SPELL_USE_SWALLOWED;
+    if ((tval >= TV_SHOT && tval <= TV_BOLT) || tval == TV_LITE || tval == TV_FLASK)
+        return SPELL_USE_LAUNCHED;
+    return SPELL_USE_CAST;
+}
+
+void write_use_effects(item& object, int mode, const std::uint32_t real[item_flag_words],
+                       description_writer& out)
+{
+    const object_def* kind = kind_of(object.kind);
+    if (kind == nullptr || !(kind->aware || mode == DESCRIBE_ALL)) return;
+    if (is_book_tval(object.tval)) return;
+    const bool all_learned = (object.ident & IDENT_ALL_FLAGS) != 0;
+    const bool activates = (real[2] & FLAG3_ACTIVATE) != 0;
+    const char* opening = use_opening(object.tval);
+    if (opening == nullptr && activates) opening = "それを始動すれば";
+    const bool recharge_shown = (object.tval == TV_ROD || activates) &&
+                                (object.pval < kind->uses || mode == DESCRIBE_ALL || all_learned);
+
+    const artifact_def* artifact = artifact_of(object.name1);
+    if (artifact != nullptr && activates && (item_known(object) || mode == DESCRIBE_ALL)) {
+        const spell_def* spell = spell_of(artifact->activation);
+        if (spell == nullptr) return;
+        const bool detail =
+            artifact->level * 8 < artifact->uses || mode == DESCRIBE_ALL || all_learned;
+        if (!describe_spell_effects(*spell, "それを始動すれば", 0, detail, SPELL_USE_CAST)) return;
+        out.written = true;
+        if (artifact->recharge_random < artifact->uses || mode == DESCRIBE_ALL || all_learned) {
+            char note[64];
+            std::snprintf(note, sizeof note, "(%d + d%d ターン毎)。", artifact->recharge_time,
+                          artifact->recharge_random);
+            out.say(COLOUR_WHITE, note);
+        } else {
+            out.say(COLOUR_WHITE, "。");
+        }
+        return;
+    }
+
+    if (opening == nullptr) return;
+    std::int16_t list[BOOK_SPELL_SLOTS];
+    int count = 0;
+    list_book_spells(object, list, &count);
+    int spells = 0;
+    for (int i = 0; i < BOOK_SPELL_SLOTS; ++i)
+        if (list[i] != 0) spells++;
+    const bool detail =
+        kind->level * 4 * spells < kind->uses || mode == DESCRIBE_ALL || all_learned;
+    const int usage = usage_context(object.tval);
+    bool any = false;
+    for (int i = 0; i < BOOK_SPELL_SLOTS; ++i) {
+        const spell_def* spell = spell_of(list[i]);
+        if (spell == nullptr) continue;
+        // Later powers join the first as alternatives.
+        if (describe_spell_effects(*spell, any ? "か、" : opening, 0, detail, usage)) any = true;
+    }
+    if (!any) return;
+    out.written = true;
+    if (recharge_shown) {
+        char note[48];
+        std::snprintf(note, sizeof note, "(d%d ターン毎)。", object.pval);
+        out.say(COLOUR_WHITE, note);
+    } else {
+        out.say(COLOUR_WHITE, "。");
+    }
+}
 
 }  // namespace
 
@@ -309,7 +426,11 @@ void write_item_description(item& object, int mode)
             out.say(COLOUR_RED, "それは呪われている。");
     }
 
-    // What using the item does joins here with the spell texts.
+    if (!dump) {
+        std::uint32_t real[item_flag_words];
+        get_item_flags(object, real);
+        write_use_effects(object, mode, real, out);
+    }
 
     if (mode == DESCRIBE_KNOWN && item_known(object) &&
         (object.power_kind != 0 || object.name1 != 0) && !(object.ident & IDENT_ALL_FLAGS))
@@ -360,7 +481,14 @@ void show_item_recall(item& object)
     write_item_description(object, DESCRIBE_KNOWN);
     show_item_name_header(object);
     text_output_function = saved;
-    // The book's spell table joins here with the spell texts.
+    if (!test_book_for_class(object) || !player_casts_spells()) return;
+    std::int16_t list[BOOK_SPELL_SLOTS];
+    int count = 0;
+    list_book_spells(object, list, &count);
+    int row = 0;
+    int column = 0;
+    get_cursor_position(&column, &row);
+    print_spell_table(list, count, row, 0);
 }
 
 void write_item_info_to_dump(item& object)

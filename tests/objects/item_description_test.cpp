@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/spell_defs.h"
+#include "effects/spell_flags.h"
 #include "game/player_record.h"
 #include "objects/item_names.h"
 #include "objects/name_world.h"
@@ -186,6 +188,89 @@ TEST_F(ItemDescriptionTest, DumpFormTellsOnlyInscriptionFlags)
     ASSERT_TRUE(make_artifact_item(blade, artifact));
     blade.ident |= IDENT_KNOWN | IDENT_ALL_FLAGS;
     EXPECT_EQ(describe(blade, DESCRIBE_DUMP), "それは強力な闇への耐性を授ける。\n");
+}
+
+// Item powers: a small spell table whose records say "盲目を癒す" and
+// "恐怖を癒す".
+class ItemUseTextTest : public ItemDescriptionTest {
+protected:
+    spell_def spells[4]{};
+
+    void SetUp() override
+    {
+        ItemDescriptionTest::SetUp();
+        spells[1].flags3 = 1u << (SF_CURE_BLIND - 64);
+        spells[2].flags3 = 1u << (SF_CURE_FEAR - 64);
+        world.objects.limits.spell_count = 4;
+        spell_defs = spells;
+    }
+    void TearDown() override
+    {
+        spell_defs = nullptr;
+        ItemDescriptionTest::TearDown();
+    }
+    void carry_spell(int spell, int tval, int sval, int place)
+    {
+        spells[spell].carriers[0] = {static_cast<std::uint8_t>(tval),
+                                     static_cast<std::uint8_t>(sval),
+                                     static_cast<std::uint8_t>(place)};
+    }
+};
+
+TEST_F(ItemUseTextTest, AnUnawarePotionKeepsWhatItDoesToItself)
+{
+    const int potion = world.add_kind(75, 1, "薬");
+    kind(potion).weight = 4;
+    carry_spell(1, 75, 1, 1);
+    EXPECT_EQ(describe(make(potion), DESCRIBE_KNOWN), "この薬の重さは 0.20 kg だ。\n");
+    EXPECT_EQ(describe(make(potion), DESCRIBE_ALL),
+              "この薬の重さは 0.20 kg だ。それを飲めば盲目を癒す。"
+              "このアイテムについて知らないことはない。\n");
+    kind(potion).aware = 1;
+    EXPECT_EQ(describe(make(potion), DESCRIBE_KNOWN),
+              "この薬の重さは 0.20 kg だ。それを飲めば盲目を癒す。\n");
+}
+
+TEST_F(ItemUseTextTest, RodPowersAreAlternativesAndTheRechargeNeedsUse)
+{
+    const int rod = world.add_kind(66, 2, "ロッド");
+    kind(rod).weight = 15;
+    kind(rod).aware = 1;
+    carry_spell(1, 66, 2, 1);
+    carry_spell(2, 66, 2, 2);
+    item wand = make(rod);
+    wand.pval = 50;
+    EXPECT_EQ(describe(wand, DESCRIBE_KNOWN),
+              "このロッドの重さは 0.75 kg だ。それを使えば盲目を癒すか、恐怖を癒す。\n");
+    kind(rod).uses = 51;
+    EXPECT_EQ(describe(wand, DESCRIBE_KNOWN),
+              "このロッドの重さは 0.75 kg だ。それを使えば盲目を癒すか、恐怖を癒す(d50 ターン毎)。\n");
+}
+
+TEST_F(ItemUseTextTest, AKnownArtifactTellsItsActivation)
+{
+    const int sword = world.add_kind(23, 1, "ロングソード");
+    kind(sword).weight = 30;
+    kind(sword).aware = 1;
+    const int artifact = world.add_artifact(23, 1, "『試し』");
+    artifact_def& record = world.objects.artifacts[artifact];
+    record.flags3 = FLAG3_ACTIVATE;
+    record.activation = 1;
+    record.recharge_time = 10;
+    record.recharge_random = 20;
+    record.weight = 30;
+    item blade{};
+    ASSERT_TRUE(make_artifact_item(blade, artifact));
+    EXPECT_EQ(describe(blade, DESCRIBE_KNOWN).find("始動"), std::string::npos)
+        << "not known yet";
+    blade.ident |= IDENT_KNOWN | IDENT_ALL_FLAGS;
+    EXPECT_EQ(describe(blade, DESCRIBE_KNOWN),
+              "この剣の重さは 1.50 kg だ。それを始動すれば盲目を癒す(10 + d20 ターン毎)。\n");
+    blade.ident &= static_cast<std::uint8_t>(~IDENT_ALL_FLAGS);
+    record.uses = 20;  // not beyond the random recharge yet
+    EXPECT_EQ(describe(blade, DESCRIBE_KNOWN),
+              "この剣の重さは 1.50 kg だ。それを始動すれば盲目を癒す。"
+              "それは隠された力を秘めているかもしれない。\n");
 }
 
 struct flag_case {

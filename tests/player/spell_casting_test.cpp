@@ -10,6 +10,7 @@
 #include "game/player_record.h"
 #include "level/level_rooms.h"
 #include "player/spell_levels.h"
+#include "objects/item_description.h"
 #include "player/sub_windows.h"
 #include "player/spell_menu.h"
 #include "support/command_repeat.h"
@@ -231,6 +232,20 @@ TEST_F(SpellCasting, BrowsingTakesNoTimeAndQueuesTheNextKey)
 
     run(browse_book, "a\x1b\x1b");
     EXPECT_EQ(player.queued_command, 0);
+}
+
+TEST_F(SpellCasting, TheRecallWindowListsABooksSpellsForItsReader)
+{
+    world.add_spell("光", TV_MAGIC_BOOK, 1, 1);
+    const item& book = carry_book(TV_MAGIC_BOOK, 1);
+    show_item_recall(const_cast<item&>(book));
+    const std::string shown = world.items.screen.grid_screen_text();
+    EXPECT_NE(shown.find("名前"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("光"), std::string::npos) << shown;
+
+    player.class_ = 0;  // a class without magic sees the description alone
+    show_item_recall(const_cast<item&>(book));
+    EXPECT_EQ(world.items.screen.grid_screen_text().find("名前"), std::string::npos);
 }
 
 TEST_F(SpellCasting, StudyTeachesByBookKind)
