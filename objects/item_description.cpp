@@ -479,15 +479,16 @@ void show_item_recall(item& object)
     place_cursor(0, 0);
     emit_text("\n");
     write_item_description(object, DESCRIBE_KNOWN);
-    show_item_name_header(object);
     text_output_function = saved;
+    // The spell table goes below the text; the header moves the cursor up.
+    int column = 0;
+    int row = 0;
+    get_cursor_position(&column, &row);
+    show_item_name_header(object);
     if (!test_book_for_class(object) || !player_casts_spells()) return;
     std::int16_t list[BOOK_SPELL_SLOTS];
     int count = 0;
     list_book_spells(object, list, &count);
-    int row = 0;
-    int column = 0;
-    get_cursor_position(&column, &row);
     print_spell_table(list, count, row, 0);
 }
 

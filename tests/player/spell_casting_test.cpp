@@ -11,6 +11,7 @@
 #include "level/level_rooms.h"
 #include "player/spell_levels.h"
 #include "objects/item_description.h"
+#include "objects/item_names.h"
 #include "player/sub_windows.h"
 #include "player/spell_menu.h"
 #include "support/command_repeat.h"
@@ -240,6 +241,9 @@ TEST_F(SpellCasting, TheRecallWindowListsABooksSpellsForItsReader)
     const item& book = carry_book(TV_MAGIC_BOOK, 1);
     show_item_recall(const_cast<item&>(book));
     const std::string shown = world.items.screen.grid_screen_text();
+    char name[ITEM_NAME_SIZE];
+    build_item_name(name, sizeof name, book, true, 1);
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), name) << "the header stays on top";
     EXPECT_NE(shown.find("名前"), std::string::npos) << shown;
     EXPECT_NE(shown.find("光"), std::string::npos) << shown;
 
