@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "data/monster_defs.h"
 #include "data/object_defs.h"
 #include "data/world_defs.h"
 #include "game/game_state.h"
@@ -16,11 +17,16 @@
 #include "level/level_grids.h"
 #include "level/level_rooms.h"
 #include "level/room_descriptions.h"
+#include "level/terrain_flags.h"
+#include "monsters/monster_creation.h"
+#include "monsters/monster_record.h"
+#include "monsters/race_flags.h"
 #include "objects/floor_piles.h"
 #include "objects/item_names.h"
 #include "objects/item_record.h"
 #include "player/sub_windows.h"
 #include "support/message_log.h"
+#include "support/option_words.h"
 #include "support/random.h"
 #include "support/terminal.h"
 #include "win/front_end.h"
@@ -29,10 +35,10 @@
 #include "win/screenshots.h"
 
 // The real program with Term-1 to Term-7 shown and the user's W lines giving
-// them the nine contents: a seeded new game, then a pick-up, a book read and
-// a full redraw, each sub-window checked by its text and against a
-// reference picture; hiding and showing a window and resizing another
-// redraw them.
+// them the nine contents: a seeded new game, its arrival, a pick-up, a look
+// at a monster, a book read and a full redraw, each sub-window checked by
+// its text and against a reference picture; hiding and showing a window and
+// resizing another redraw them.
 
 namespace fs = std::filesystem;
 
@@ -46,7 +52,7 @@ const char* const creation_keys = "aaba\rHanako\r ";
 // a window it takes away from the shipped defaults.
 const char* const window_lines =
     "W:3:6:0\nW:4:8:0\nW:5:9:0\nW:7:10:0\n"
-    "W:1:0:1\nW:2:1:1\nW:3:2:1\nW:4:3:1\nW:5:6:1\nW:6:7:1\nW:6:10:1\nW:7:8:1\nW:7:9:1\n";
+    "W:1:0:1\nW:2:1:1\nW:2:10:1\nW:3:2:1\nW:4:3:1\nW:5:6:1\nW:6:7:1\nW:7:8:1\nW:7:9:1\n";
 
 constexpr int sub_columns = 40;
 constexpr int sub_rows = 12;
@@ -123,6 +129,7 @@ bool looks_as_referenced(int window, const char* name)
 // with its own exit code.
 struct step {
     char key = 0;                    // typed when non-zero
+    std::function<char()> key_of;    // or this key, chosen when the step runs
     std::function<bool()> ready;     // polled until true, before the key
     std::function<void()> action;    // run once ready
     int failure = 0;                 // exit code when `check` fails
@@ -131,11 +138,24 @@ struct step {
 std::deque<step> script;
 int ticks_waited = 0;
 std::string picked_name;
+int dropped_kind = 0;
+char pickup_direction = 0;
+int looks_taken = 0;
+int met_race = 0;
 std::string book_name;
 
 void fail(int code)
 {
-    std::fprintf(stderr, "sub-window step %d failed\n", code);
+    std::fprintf(stderr, "sub-window step %d failed (tracked race %d, met %d)\n%s", code,
+                 player.recall_race, met_race, window_text(0).c_str());
+    const term_window& main = term_windows[main_window_index];
+    if (GdkPixbuf* shot = take_window_picture(&main, main.columns * main.tile_width,
+                                              main.rows * main.tile_height)) {
+        gdk_pixbuf_save(shot, (home + "/failed.png").c_str(), "png", nullptr, nullptr);
+        g_object_unref(shot);
+    }
+    for (int age = 5; age >= 0; --age)
+        std::fprintf(stderr, "message: %s\n", get_logged_message_text(age));
     for (int i = 1; i <= 7; ++i)
         std::fprintf(stderr, "--- window %d ---\n%s", i, window_text(i).c_str());
     std::_Exit(code);
@@ -161,6 +181,7 @@ gboolean run_script(gpointer)
     ticks_waited = 0;
     if (next.action) next.action();
     if (next.check && !next.check()) fail(next.failure);
+    if (next.key_of) next.key = next.key_of();
     if (next.key) send_key(next.key == '\r' ? GDK_KEY_Return : next.key == 0x1b ? GDK_KEY_Escape
                                                                                 : static_cast<unsigned>(next.key),
                            0);
@@ -188,28 +209,51 @@ void build_script()
 {
     for (const char* k = creation_keys; *k; ++k) key(*k);
 
-    // Past the arrival's messages, a potion under the player's feet, then "g".
+    // Past the arrival's messages, a potion beside the player, stepped on.
     step arrive;
     arrive.ready = in_town;
     arrive.key = 0x1b;
     script.push_back(arrive);
     key(0x1b);
+    // The arrival's room text, drawn over the equipment list it shares a window with.
+    check(26, [] {
+        char name[ROOM_NAME_SIZE], text[ROOM_TEXT_SIZE], notes[ROOM_TEXT_SIZE];
+        compose_room_text(room_at_grid(player.grid_y, player.grid_x), name, text, notes);
+        return name[0] != '\0' && window_row(2, 0) == name;
+    });
     step drop;
     drop.ready = after_ticks(2);
     drop.action = [] {
-        for (int kind = 1; kind < limits_record->kind_count; ++kind) {
-            if (object_defs[kind].tval != 75 || object_defs[kind].name == 0) continue;
+        int kind = 1;
+        while (kind < limits_record->kind_count &&
+               (object_defs[kind].tval != 75 || object_defs[kind].name == 0))
+            ++kind;
+        for (int d = 0; d < 8 && pickup_direction == 0; ++d) {
+            const int digit = keypad_directions[d];
+            const int y = player.grid_y + direction_dy[digit];
+            const int x = player.grid_x + direction_dx[digit];
+            if (grid_monster[y][x] != 0 || !terrain_has(grid_terrain[y][x], TF_DROP) ||
+                !terrain_has(grid_terrain[y][x], TF_MOVE) || grid_item[y][x] != 0)
+                continue;
             item potion{};
             init_item_from_kind(potion, kind);
-            if (add_to_floor_pile(player.grid_y, player.grid_x, potion) <= 0) fail(20);
-            break;
+            if (add_to_floor_pile(y, x, potion) <= 0) fail(20);
+            dropped_kind = kind;
+            pickup_direction = '0' + digit;
         }
+        if (pickup_direction == 0) fail(20);
+        // Stepping on it picks it up, without a question.
+        player_options.options[OPT_always_pickup] = 1;
+        player_options.options[OPT_carry_query_flag] = 0;
     };
+    drop.key = ';';
     script.push_back(drop);
-    key('g');
+    step walk;
+    walk.key_of = [] { return pickup_direction; };
+    script.push_back(walk);
     check(21, [] {
         for (int slot = 0; slot < PACK_SLOT_COUNT; ++slot) {
-            if (carried_items[slot].tval != 75) continue;
+            if (carried_items[slot].kind != dropped_kind) continue;
             char name[ITEM_NAME_SIZE];
             build_item_name(name, sizeof name, carried_items[slot], true, 3);
             picked_name = name;
@@ -217,6 +261,47 @@ void build_script()
         }
         return false;
     });
+
+    // A monster beside the player, looked at: its race in the recall window.
+    step meet;
+    meet.ready = after_ticks(2);
+    meet.action = [] {
+        for (int race = 1; race < limits_record->race_count && met_race == 0; ++race) {
+            if (monster_defs[race].name == 0 || (monster_defs[race].flags1 & RF1_UNIQUE)) continue;
+            for (int d = 0; d < 8 && met_race == 0; ++d) {
+                const int y = player.grid_y + direction_dy[keypad_directions[d]];
+                const int x = player.grid_x + direction_dx[keypad_directions[d]];
+                if (grid_monster[y][x] != 0 || !create_monster(y, x, race, true)) continue;
+                const int index = grid_monster[y][x];
+                // One the player can see, or the look passes it by.
+                if (index > 0 && monster_list[index].visible)
+                    met_race = race;
+                else if (index > 0)
+                    remove_monster(index);
+            }
+        }
+        if (met_race == 0) fail(31);
+    };
+    script.push_back(meet);
+    key('l');
+    // "+" on through the looked-at grids (the player's own comes first)
+    // until the monster's line tracks its race.
+    step next_grid;
+    next_grid.ready = [] {
+        if (player.recall_race == met_race || looks_taken > 6) return true;
+        if (++ticks_waited % 6 == 0) {
+            ++looks_taken;
+            send_key('+', 0);
+        }
+        return false;
+    };
+    script.push_back(next_grid);
+    check(32, [] {
+        const std::string title = window_row(7, 0);
+        return player.recall_race == met_race &&
+               title.find(monster_names + monster_defs[met_race].display_name) == 0;
+    });
+    key(0x1b);
 
     // Reading the book puts it in the object-recall window.
     key('b');
@@ -230,7 +315,7 @@ void build_script()
         return recall_object.tval == 90 && window_row(7, 0) == book_name;
     });
 
-    // Ctrl-R: everything again, the room's text over the map included.
+    // Ctrl-R: every content again.
     key(0x12);
     check(23, [] { return shows(1, picked_name) && shows(2, "(なし)"); });
     check(24, [] { return shows(3, "Hanako") && shows(4, "Hanako"); });
@@ -239,12 +324,6 @@ void build_script()
         return !newest.empty() &&
                newest.compare(0, 20, window_row(5, sub_rows - 1), 0, 20) == 0;
     });
-    check(26, [] {
-        char name[ROOM_NAME_SIZE], text[ROOM_TEXT_SIZE], notes[ROOM_TEXT_SIZE];
-        compose_room_text(room_at_grid(player.grid_y, player.grid_x), name, text, notes);
-        return name[0] != '\0' && window_row(6, 0) == name;
-    });
-    check(27, [] { return window_row(7, 0) == book_name; });
     check(28, [] {
         bool same = true;
         const char* names[] = {"", "sub_window_1.png", "sub_window_2.png", "sub_window_3.png",
