@@ -52,11 +52,13 @@ item& item_at(int slot)
 }
 
 // Picks a book passing the filter; false (with the error shown) for none.
+// The chosen book's kind goes to the object-recall window.
 bool choose_book(int* slot, bool (*filter)(const item&), const char* prompt, const char* error,
                  int mode)
 {
     item_filter_hook = filter;
     if (!choose_item(slot, prompt, error, mode)) return false;
+    set_recall_object_kind(item_at(*slot).kind);
     handle_pending_changes();
     return true;
 }
@@ -154,8 +156,6 @@ void browse_book()
                      USE_INVEN | USE_FLOOR))
         return;
     const item& book = item_at(slot);
-    set_recall_object_kind(book.kind);
-    handle_pending_changes();
     const char* noun = spell_noun_for(book.tval);
     std::int16_t list[BOOK_SPELL_SLOTS];
     int count = 0;

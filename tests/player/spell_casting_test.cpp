@@ -391,6 +391,24 @@ TEST_F(SpellCast, ACancelledDirectionCostsTheTurnOnly)
     EXPECT_FALSE(player.spells_worked[p / 32] & (1u << (p % 32)));
 }
 
+TEST_F(SpellCast, StudyAndCastShowTheChosenBooksKindInTheRecallWindow)
+{
+    player.spells_to_learn = 1;
+    const struct {
+        void (*command)();
+        const char* keys;
+    } commands[] = {{study_book, "a"}, {cast_from_book, "aa"}};
+    for (const auto& c : commands) {
+        player.mana = 100;
+        recall_object = item{};
+        recall_object_is_item = 1;
+        run(c.command, c.keys);
+        EXPECT_EQ(recall_object.kind, carried_items[0].kind) << c.keys;
+        EXPECT_NE(recall_object.ident & IDENT_KNOWN, 0);
+        EXPECT_EQ(recall_object_is_item, 0);
+    }
+}
+
 TEST_F(SpellCast, UnknownBooksAndRefusalsSpendNoTime)
 {
     player.spell_order[position] = 0;
