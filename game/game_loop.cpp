@@ -44,6 +44,7 @@
 #include "player/player_step.h"
 #include "player/targets.h"
 #include "player/timed_effects.h"
+#include "screens/interface_commands.h"
 #include "screens/option_table.h"
 #include "support/key_input.h"
 #include "support/key_queue.h"
@@ -384,6 +385,8 @@ void arrive_on_level()
     run_pending_handlers();
     refresh_terminal();
     if (player.is_dead) return;
+    if (is_location(player.dungeon) && player.depth > get_dungeon_top_depth(player.dungeon))
+        show_level_feeling();
     object_generation_depth = player.depth;
     monster_generation_depth = player.depth;
 }

@@ -8,6 +8,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/level_summary.h"
 #include "objects/item_record.h"
 #include "player/play_world.h"
 #include "screens/option_table.h"
@@ -212,6 +213,20 @@ TEST_F(GameLoop, AFastPlayerActsTwiceInAGameTurn)
     run_game_turn();
     EXPECT_EQ(player.energy, 50);
     EXPECT_EQ(game_turn, 2);
+}
+
+TEST_F(GameLoop, ArrivingBelowTheSurfaceTellsTheLevelFeeling)
+{
+    world.draw_level({"#####", "#.@.#", "#####"});
+    level_feeling = 12;  // past the table: told, and kept, as the dullest
+    arrive_on_level();
+    EXPECT_TRUE(logged("なんて退屈なところだ..."));
+    EXPECT_EQ(level_feeling, 10);
+
+    const int told = count_logged_messages();
+    player.depth = 0;  // the surface of this dungeon
+    arrive_on_level();
+    EXPECT_EQ(count_logged_messages(), told);
 }
 
 TEST_F(GameLoop, CtrlXEndsTheGameKeepingTheLevel)
