@@ -36,9 +36,9 @@
 
 // The real program with Term-1 to Term-7 shown and the user's W lines giving
 // them the nine contents: a seeded new game, its arrival, a pick-up, a look
-// at a monster, a book read and a full redraw, each sub-window checked by
-// its text and against a reference picture; hiding and showing a window and
-// resizing another redraw them.
+// at a monster with its recall, a book read and a full redraw, each
+// sub-window checked by its text and against a reference picture; hiding
+// and showing a window and resizing another redraw them.
 
 namespace fs = std::filesystem;
 
@@ -300,6 +300,11 @@ void build_script()
         const std::string title = window_row(7, 0);
         return player.recall_race == met_race &&
                title.find(monster_names + monster_defs[met_race].display_name) == 0;
+    });
+    // "r" there shows the same recall on the main screen.
+    key('r');
+    check(33, [] {
+        return window_row(0, 0).find(monster_names + monster_defs[met_race].display_name) == 0;
     });
     key(0x1b);
 
