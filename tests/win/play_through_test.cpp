@@ -182,9 +182,20 @@ void check_picture(const char* name)
         gdk_pixbuf_save(shot, reference.c_str(), "png", nullptr, nullptr);
     } else {
         double share = share_of_differing_pixels(shot, reference);
+        if (share > differing_share_allowed) {
+            // A loaded machine may paint late: one more look after a while.
+            pump_for(1000);
+            g_object_unref(shot);
+            shot = window_picture();
+            if (!shot) fail_step(std::string("no picture of the window for ") + name);
+            gdk_pixbuf_save(shot, kept.c_str(), "png", nullptr, nullptr);
+            share = share_of_differing_pixels(shot, reference);
+        }
         if (share > differing_share_allowed)
             fail_step("the picture " + kept + " differs from " + reference + " in " +
-                      std::to_string(static_cast<int>(share * 1000) / 10.0) + "% of its pixels");
+                      std::to_string(static_cast<int>(share * 1000) / 10.0) +
+                      "% of its pixels (when a change of the game's own is meant to change the "
+                      "run, write the references again with DURNHAL_WRITE_REFERENCES=1)");
     }
     g_object_unref(shot);
     note_progress(name);
@@ -885,7 +896,36 @@ void second_session_wait()
     }
 }
 
-bool first_session = true;
+// The third start, after the death: File > Score list without a game.
+void score_menu_wait()
+{
+    switch (phase) {
+    case 0: {
+        begin_step(7, "finds the character in the score list of the File menu");
+        GtkWidget* item = find_menu_item(menu_file_score);
+        if (!item) fail_step("the File menu has no score list");
+        phase = 1;
+        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        // The list has been left: the front end is ready again.
+        if (!front_end_ready) fail_step("the front end stays busy after the score list");
+        note_progress("the score list left");
+        close_the_window();
+        return;
+    }
+    case 1:  // inside the list's key wait
+        if (!screen_shows(hero_name)) fail_step("the score list does not show the character");
+        check_picture("play_7_score_menu");
+        pending_keys.push_back(27);
+        phase = 2;
+        return;
+    default:
+        pending_keys.push_back(27);
+        return;
+    }
+}
+
+enum class session { first, second, score_menu };
+session current_session = session::first;
 
 gboolean drive(gpointer)
 {
@@ -897,10 +937,17 @@ gboolean drive(gpointer)
         return G_SOURCE_CONTINUE;
     }
     if (++waits_in_step > waits_per_step) fail_step("the step is stuck");
-    if (first_session)
+    switch (current_session) {
+    case session::first:
         first_session_wait();
-    else
+        break;
+    case session::second:
         second_session_wait();
+        break;
+    case session::score_menu:
+        score_menu_wait();
+        break;
+    }
     return G_SOURCE_CONTINUE;
 }
 
@@ -929,13 +976,23 @@ void start_program(const std::string& program)
 
 void play_second_session(const std::string& program)
 {
-    first_session = false;
+    current_session = session::second;
     start_program(program);
     std::ifstream saved(home_directory / "savefile.txt");
     std::string path;
     std::getline(saved, path);
     start_from_command_line(path.c_str());
     fail_step("the game returned to the test");
+}
+
+void look_at_the_score_list(const std::string& program)
+{
+    current_session = session::score_menu;
+    start_program(program);
+    // No game waits for keys here: the step begins at once.
+    score_menu_wait();
+    if (!pump_until([] { return false; }, 5000)) fail_step("the window stayed open");
+    std::_Exit(1);
 }
 
 void play_first_session(const std::string& program)
@@ -976,7 +1033,9 @@ TEST(PlayThrough, AGameFromTheFirstKeyToTheScoreList)
     EXPECT_EXIT(play_first_session(program), testing::ExitedWithCode(0), "");
     ASSERT_NE(progress().find("play_4_saved"), std::string::npos) << progress();
     EXPECT_EXIT(play_second_session(program), testing::ExitedWithCode(0), "");
-    EXPECT_NE(progress().find("play_6_scores"), std::string::npos) << progress();
+    ASSERT_NE(progress().find("play_6_scores"), std::string::npos) << progress();
+    EXPECT_EXIT(look_at_the_score_list(program), testing::ExitedWithCode(0), "");
+    EXPECT_NE(progress().find("the score list left"), std::string::npos) << progress();
 
     // The score file holds the dead character.
     std::ifstream scores(home / "lib" / "apex" / "scores.raw", std::ios::binary);
