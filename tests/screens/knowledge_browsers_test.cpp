@@ -226,6 +226,35 @@ TEST_F(KnowledgeBrowsersTest, PageKeysMoveWholePagesAndListsScrollByHalfPages)
     EXPECT_EQ(recall_object.kind, 4) << "kind of entry 3";
 }
 
+TEST_F(KnowledgeBrowsersTest, ArtifactListAndGroupColumnScrollJustEnough)
+{
+    // 14 rows leave 6 for the lists.
+    screen.resize(80, 14);
+    aware_kind(TV_SWORD, 1, "& 長剣~");
+    char name[] = "『A0』";
+    for (int i = 0; i < 8; i++) {
+        name[3] = static_cast<char>('0' + i);
+        world.objects.artifacts[world.add_artifact(TV_SWORD, 1, name)].created = 1;
+    }
+    // Down six times in the entries: entry 6 on the last row, entry 1 on top.
+    screen.script_keys(std::string("6222222") + ESC);
+    browse_known_artifacts();
+    std::string entries = screen_at_key(7);
+    EXPECT_NE(find_on_row(entries, 6, "A1"), std::string::npos) << entries;
+    EXPECT_NE(find_on_row(entries, 11, "A6"), std::string::npos);
+
+    // The group column does the same in every browser: seven groups of
+    // kinds, down six times puts group 6 on the last row.
+    const int tvals[] = {22, 21, 19, 17, 18, 16};
+    for (int tval : tvals) aware_kind(tval, 1, "& 品~");
+    screen.reset();
+    screen.script_keys(std::string("222222") + ESC);
+    browse_known_kinds();
+    std::string groups = screen_at_key(6);
+    EXPECT_EQ(screen_row(groups, 6).substr(0, 8), "長柄武器");
+    EXPECT_EQ(screen_row(groups, 11).substr(0, 12), "スリングの弾");
+}
+
 TEST_F(KnowledgeBrowsersTest, GlyphCopiedFromOneRaceIsPastedOnAnother)
 {
     int first = seen_race("アリ", 'a');
