@@ -1,6 +1,7 @@
 // A whole random-artifact run with "adult_rand_artifacts" on the shipped
 // data, as every new game and every load makes one: one iteration is 100
-// seeds; the counters give the mean run and the slowest seed.
+// seeds (seed number k is k x 2654435761); the counters give the mean run,
+// the slowest run and its seed number.
 
 #include <benchmark/benchmark.h>
 
@@ -34,13 +35,13 @@ void BM_ArtifactRandomizerRun(benchmark::State& state)
             runs++;
             if (took > worst) {
                 worst = took;
-                worst_seed = seed * 2654435761u;
+                worst_seed = seed;
             }
         }
     }
     state.counters["mean_ms"] = runs ? total / static_cast<double>(runs) * 1000.0 : 0.0;
     state.counters["worst_ms"] = worst * 1000.0;
-    state.counters["worst_seed"] = static_cast<double>(worst_seed);
+    state.counters["worst_seed_number"] = static_cast<double>(worst_seed);
 }
 
 }  // namespace

@@ -413,6 +413,9 @@ const char* transliterate_to_katakana(const char* name)
     lower_case_mb(text);
 
     for (const katakana_pair& pair : katakana_pairs) {
+        // A pass without the text to find would copy the name unchanged; the
+        // random artifacts put hundreds of names through every table.
+        if (std::strstr(text, pair.find) == nullptr) continue;
         std::size_t find_length = std::strlen(pair.find);
         std::size_t out_length = 0;
         work[0] = '\0';

@@ -23,6 +23,7 @@
 #include "objects/artifact_power.h"
 #include "objects/fixed_artifacts.h"
 #include "objects/item_record.h"
+#include "objects/object_knowledge.h"
 #include "objects/random_artifact_names.h"
 #include "support/option_words.h"
 #include "support/random.h"
@@ -112,6 +113,17 @@ TEST_F(ShippedArtifacts, OneSeedGivesOneTableWhateverRanBefore)
     EXPECT_TRUE(same_bytes(first.records, again.records));
     EXPECT_EQ(first.names, again.names);
     EXPECT_EQ(first_pool, std::string(header->name_pool, header->name_bytes));
+}
+
+// What a character learned stays the caller's: a new game clears it only
+// with "reseed_artifacts", a load lays the saved records over.
+TEST_F(ShippedArtifacts, ARunLeavesArtifactKnowledgeAlone)
+{
+    artifact_knowledge[200].has[0] = 0x5;
+    artifact_knowledge[20].lacks[2] = 0x9;
+    run_artifact_randomizer(4);
+    EXPECT_EQ(artifact_knowledge[200].has[0], 0x5u);
+    EXPECT_EQ(artifact_knowledge[20].lacks[2], 0x9u);
 }
 
 TEST_F(ShippedArtifacts, FixedSlotsAndTheDataSlotsKeepTheirData)
