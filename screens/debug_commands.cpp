@@ -39,6 +39,7 @@
 #include "screens/debug_prompts.h"
 #include "screens/help_browser.h"
 #include "screens/interface_commands.h"
+#include "screens/spoiler_files.h"
 #include "support/format.h"
 #include "support/key_codes.h"
 #include "support/message_line.h"
@@ -255,6 +256,9 @@ void run_debug_command()
     case LINE_FEED_KEY:
     case CARRIAGE_RETURN_KEY:
     case ' ':
+        break;
+    case '"':
+        run_spoiler_menu();
         break;
     case '?':
         show_help();

@@ -246,6 +246,14 @@ TEST_F(DebugKeys, OtherKeysSayTheyAreNotCommandsAndBlanksDoNothing)
     EXPECT_EQ(count_logged_messages(), 0);
 }
 
+TEST_F(DebugKeys, TheQuoteOpensTheSpoilerMenu)
+{
+    debug(0, "\"\x1b");
+    ASSERT_EQ(w.screen.grid_screens_at_keys.size(), 2u);
+    EXPECT_NE(w.screen.grid_screens_at_keys[1].find("スポイラーファイル作成"), std::string::npos);
+    EXPECT_EQ(count_logged_messages(), 0);
+}
+
 TEST_F(DebugKeys, ControlAAsksFirstWithVerifySpecialAndMarksTheCharacter)
 {
     player_options.options[OPT_verify_special] = 1;
