@@ -173,8 +173,10 @@ TEST(PickRuleSoak, FiveThousandTurnsOverPilesWithRulesReloaded)
         // The reload is always wanted; a rule's question about a scroll
         // is answered either way.
         const std::string question = screen.grid_row_text(0);
-        if (question.find("[y/n]") != std::string::npos)
-            return std::string(question.rfind("自動拾い設定ファイル", 0) == 0 || draw() % 2 ? "y" : "n");
+        if (question.find("[y/n]") != std::string::npos) {
+            const bool reload = question.rfind("自動拾い設定ファイル", 0) == 0;
+            return std::string(reload || draw() % 2 ? "y" : "n");
+        }
         if (reload_due) {
             reload_due = false;
             return std::string("$");

@@ -48,11 +48,29 @@ namespace {
 // the first roll, a name, and the key that starts the game.
 const char* const creation_keys = "aaba\rHanako\r ";
 
-// One content or two per window; what the player's own file does not give
-// a window it takes away from the shipped defaults.
-const char* const window_lines =
-    "W:3:6:0\nW:4:8:0\nW:5:9:0\nW:7:10:0\n"
-    "W:1:0:1\nW:2:1:1\nW:2:10:1\nW:3:2:1\nW:4:3:1\nW:5:6:1\nW:6:7:1\nW:7:8:1\nW:7:9:1\n";
+// Which window shows each content (0: none) in one run, the user's W lines
+// that say so (taking away what the shipped defaults give otherwise), and
+// the names of the run's reference pictures.
+struct layout {
+    const char* name;
+    const char* window_lines;
+    int inventory, equipment, player, player_extra, messages, map, monster_recall,
+        object_recall, room_text;
+};
+
+// One run with all nine, two windows showing two each; another with each
+// content alone in a window of its own but the character sheets.
+const layout layouts[] = {
+    {"shared",
+     "W:3:6:0\nW:4:8:0\nW:5:9:0\nW:7:10:0\n"
+     "W:1:0:1\nW:2:1:1\nW:2:10:1\nW:3:2:1\nW:4:3:1\nW:5:6:1\nW:6:7:1\nW:7:8:1\nW:7:9:1\n",
+     1, 2, 3, 4, 5, 6, 7, 7, 2},
+    {"alone",
+     "W:1:0:0\nW:2:1:0\nW:3:6:0\nW:4:8:0\nW:5:9:0\nW:7:10:0\n"
+     "W:1:1:1\nW:2:10:1\nW:3:8:1\nW:4:9:1\nW:5:6:1\nW:6:7:1\nW:7:0:1\n",
+     7, 1, 0, 0, 5, 6, 3, 4, 2},
+};
+const layout* run = &layouts[0];
 
 constexpr int sub_columns = 40;
 constexpr int sub_rows = 12;
@@ -122,6 +140,14 @@ bool looks_as_referenced(int window, const char* name)
     }
     g_object_unref(shot);
     return same;
+}
+
+// The first run keeps the plain names of its pictures.
+std::string reference_name(int window)
+{
+    std::string name = "sub_window_";
+    if (run != &layouts[0]) name += std::string(run->name) + "_";
+    return name + std::to_string(window) + ".png";
 }
 
 // The script after File > New: keys typed when the game waits for one, and
@@ -219,7 +245,7 @@ void build_script()
     check(26, [] {
         char name[ROOM_NAME_SIZE], text[ROOM_TEXT_SIZE], notes[ROOM_TEXT_SIZE];
         compose_room_text(room_at_grid(player.grid_y, player.grid_x), name, text, notes);
-        return name[0] != '\0' && window_row(2, 0) == name;
+        return name[0] != '\0' && window_row(run->room_text, 0) == name;
     });
     step drop;
     drop.ready = after_ticks(2);
@@ -257,7 +283,7 @@ void build_script()
             char name[ITEM_NAME_SIZE];
             build_item_name(name, sizeof name, carried_items[slot], true, 3);
             picked_name = name;
-            return shows(1, picked_name);
+            return shows(run->inventory, picked_name);
         }
         return false;
     });
@@ -297,7 +323,7 @@ void build_script()
     };
     script.push_back(next_grid);
     check(32, [] {
-        const std::string title = window_row(7, 0);
+        const std::string title = window_row(run->monster_recall, 0);
         return player.recall_race == met_race &&
                title.find(monster_names + monster_defs[met_race].display_name) == 0;
     });
@@ -317,37 +343,43 @@ void build_script()
         char name[ITEM_NAME_SIZE];
         build_item_name(name, sizeof name, recall_object, true, 1);
         book_name = name;
-        return recall_object.tval == 90 && window_row(7, 0) == book_name;
+        return recall_object.tval == 90 && window_row(run->object_recall, 0) == book_name;
     });
 
     // Ctrl-R: every content again.
     key(0x12);
-    check(23, [] { return shows(1, picked_name) && shows(2, "(なし)"); });
-    check(24, [] { return shows(3, "Hanako") && shows(4, "Hanako"); });
+    check(23, [] {
+        return shows(run->inventory, picked_name) && shows(run->equipment, "(なし)");
+    });
+    if (run->player && run->player_extra)
+        check(24, [] {
+            return shows(run->player, "Hanako") && shows(run->player_extra, "Hanako");
+        });
     check(25, [] {
         const std::string newest = get_logged_message_text(0);
         return !newest.empty() &&
-               newest.compare(0, 20, window_row(5, sub_rows - 1), 0, 20) == 0;
+               newest.compare(0, 20, window_row(run->messages, sub_rows - 1), 0, 20) == 0;
     });
     check(28, [] {
         bool same = true;
-        const char* names[] = {"", "sub_window_1.png", "sub_window_2.png", "sub_window_3.png",
-                               "sub_window_4.png", "sub_window_5.png", "sub_window_6.png",
-                               "sub_window_7.png"};
-        for (int i = 1; i <= 7; ++i) same = looks_as_referenced(i, names[i]) && same;
+        for (int i = 1; i <= 7; ++i)
+            same = looks_as_referenced(i, reference_name(i).c_str()) && same;
         return same;
     }, 20);
 
     // Hidden and shown again, the messages window comes back as it was.
     step hide;
     hide.ready = after_ticks(2);
-    hide.action = [] { handle_menu_command(menu_window_visibility + 5); };
+    hide.action = [] { handle_menu_command(menu_window_visibility + run->messages); };
     script.push_back(hide);
     step show;
     show.ready = after_ticks(5);
-    show.action = [] { handle_menu_command(menu_window_visibility + 5); };
+    show.action = [] { handle_menu_command(menu_window_visibility + run->messages); };
     script.push_back(show);
-    check(29, [] { return term_windows[5].visible && looks_as_referenced(5, "sub_window_5.png"); },
+    check(29, [] {
+        return term_windows[run->messages].visible &&
+               looks_as_referenced(run->messages, reference_name(run->messages).c_str());
+    },
           20);
 
     // A taller messages window: resized and redrawn, the newest message on
@@ -355,7 +387,7 @@ void build_script()
     step grow;
     grow.ready = after_ticks(2);
     grow.action = [] {
-        term_window& w = term_windows[5];
+        term_window& w = term_windows[run->messages];
         gtk_window_resize(GTK_WINDOW(w.window_handle),
                           w.border_left + sub_columns * w.tile_width + w.border_right,
                           w.border_top + 16 * w.tile_height + w.border_bottom);
@@ -363,8 +395,8 @@ void build_script()
     script.push_back(grow);
     check(30, [] {
         const std::string newest = get_logged_message_text(0);
-        return term_windows[5].terminal.height == 16 &&
-               newest.compare(0, 20, window_row(5, 15), 0, 20) == 0;
+        return term_windows[run->messages].terminal.height == 16 &&
+               newest.compare(0, 20, window_row(run->messages, 15), 0, 20) == 0;
     }, 30);
 }
 
@@ -388,7 +420,8 @@ void choose_new_and_play()
 // stays out of the built tree.
 std::string make_home_with_user_prefs()
 {
-    std::string program = make_program_home("sub-window-contents");
+    const std::string name = std::string("sub-window-contents-") + run->name;
+    std::string program = make_program_home(name.c_str());
     fs::path lib = fs::path(program).parent_path() / "lib";
     // The death test's child comes here again and finds the home made.
     if (!fs::is_symlink(lib / "user")) return program;
@@ -396,7 +429,7 @@ std::string make_home_with_user_prefs()
         fs::remove(lib / own);
         fs::create_directories(lib / own);
     }
-    std::ofstream(lib / "user" / "user.prf", std::ios::binary) << window_lines;
+    std::ofstream(lib / "user" / "user.prf", std::ios::binary) << run->window_lines;
     std::ofstream ini(fs::path(program).replace_extension(".INI"), std::ios::binary);
     ini << "[Durnhal]\r\nGraphics=0\r\n[Term-0]\r\nPositionX=0\r\nPositionY=0\r\n";
     const int positions[7][2] = {{700, 0},   {1060, 0},   {700, 260}, {1060, 260},
@@ -410,8 +443,11 @@ std::string make_home_with_user_prefs()
 
 }  // namespace
 
-TEST(SubWindowContents, EveryContentShowsInItsWindowAndComesBackAfterHidingAndResizing)
+class SubWindowContents : public testing::TestWithParam<int> {};
+
+TEST_P(SubWindowContents, EveryContentShowsInItsWindowAndComesBackAfterHidingAndResizing)
 {
+    run = &layouts[GetParam()];
     std::string program = make_home_with_user_prefs();
     home = fs::path(program).parent_path().string();
     answer_message_boxes();
@@ -421,3 +457,8 @@ TEST(SubWindowContents, EveryContentShowsInItsWindowAndComesBackAfterHidingAndRe
         5000));
     EXPECT_EXIT(choose_new_and_play(), testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SubWindowContents, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(layouts[info.param].name);
+                         });
