@@ -24,6 +24,7 @@
 #include "monsters/race_lore.h"
 #include "objects/artifact_generator.h"
 #include "objects/item_record.h"
+#include "objects/monster_remains.h"
 #include "objects/object_knowledge.h"
 #include "objects/store_record.h"
 #include "screens/option_table.h"
@@ -604,7 +605,9 @@ int rebuild_item(item& object, int stored_dice, int stored_sides)
         object.ac = kind.ac;
         object.damage_dice = kind.dice_count;
         object.damage_sides = kind.dice_sides;
-        object.wgt = kind.weight;
+        // A body weighs what its race made it weigh, which the kind does not
+        // know.
+        if (!is_body_tval(object.tval)) object.wgt = kind.weight;
         object.name1 = 0;
         object.name2 = 0;
         return 0;

@@ -231,12 +231,6 @@ bool part_race_filter(int race)
     return race_fits_part_kind(race);
 }
 
-bool is_body_tval(int tval)
-{
-    return tval == TV_SKELETON || tval == TV_BOTTLE || tval == TV_CORPSE || tval == TV_SKIN ||
-           tval == TV_EGG;
-}
-
 // Makes the item from the kind of (tval, sval) for the race; false when the
 // kind does not exist.
 bool make_part(item& object, int tval, int sval, const monster_def& race, int race_index)
@@ -252,6 +246,12 @@ bool make_part(item& object, int tval, int sval, const monster_def& race, int ra
 }
 
 }  // namespace
+
+bool is_body_tval(int tval)
+{
+    return tval == TV_SKELETON || tval == TV_BOTTLE || tval == TV_CORPSE || tval == TV_SKIN ||
+           tval == TV_EGG;
+}
 
 bool kind_in_race_drop(int kind)
 {

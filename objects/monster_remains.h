@@ -19,6 +19,10 @@ bool race_fits_part_kind(int race);
 // `race`.
 void choose_part_race(item& object);
 
+// Remains, containers, corpses, skins and eggs: the bodies whose weight
+// comes from their race.
+bool is_body_tval(int tval);
+
 // Bodies weigh by the race's symbol (remains, containers, corpses, skins and
 // eggs); computed wide, at least 1, at most 32767.
 void scale_part_weight(item& object, int race);

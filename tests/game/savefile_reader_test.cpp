@@ -315,7 +315,7 @@ TEST_F(SavefileReader, OutOfRangeValuesFailTheLoad)
     const bad_case cases[] = {
         {"Invalid random state index (63)", [](save_content& c) { c.random_index = 63; }},
         {"Too many (7) monster races!", [](save_content& c) { c.lore_races = 7; }},
-        {"Too many (7) object kinds!", [](save_content& c) { c.kinds = 7; }},
+        {"Too many (8) object kinds!", [](save_content& c) { c.kinds = KIND_COUNT + 1; }},
         {"Too many (5) quests!", [](save_content& c) { c.quests = 5; }},
         {"Too many (257) artifacts!", [](save_content& c) { c.artifacts = 257; }},
         {"Invalid player race (3).", [](save_content& c) { c.race = 3; }},
@@ -441,6 +441,29 @@ TEST_F(SavefileReader, DroppedAndBrokenItems)
     EXPECT_EQ(carried_items[1].damage_dice, 4);
     EXPECT_EQ(carried_items[1].pval, 1);
     EXPECT_TRUE(carried_items[INVEN_WIELD].ident & IDENT_BROKEN);
+}
+
+TEST_F(SavefileReader, BodiesKeepTheWeightTheirRaceGaveThem)
+{
+    // A corpse picked up weighs what its race made it weigh; a load that
+    // took the kind's weight would change the burden (and the speed) of the
+    // character it gave back.
+    save_content c;
+    saved_item corpse;
+    corpse.kind = CORPSE;
+    corpse.tval = 6;
+    corpse.weight = 80;
+    corpse.dice = corpse.sides = 0;
+    saved_item potion;
+    potion.kind = POTION;
+    potion.tval = 75;
+    potion.slot = 1;
+    c.carried = {corpse, potion};
+    ASSERT_EQ(read(c), 0) << last_load_note();
+    EXPECT_EQ(carried_items[0].kind, CORPSE);
+    EXPECT_EQ(carried_items[0].wgt, 80);
+    EXPECT_EQ(carried_items[1].wgt, 4);  // other items still take the kind's
+    EXPECT_EQ(player.total_weight, 84);
 }
 
 TEST_F(SavefileReader, StoresKeepTwentyFourAndTheOverflowSlotItsItem)

@@ -45,7 +45,8 @@ enum : int {
     MAIL = 3,       // tval 37
     OLD_CLASS = 4,  // tval 7: dropped on load
     FREEBIE = 5,    // costs nothing
-    KIND_COUNT = 6,
+    CORPSE = 6,     // tval 6: weighs by its race
+    KIND_COUNT = 7,
 };
 
 inline constexpr int RACE_COUNT = 6;
@@ -84,6 +85,7 @@ struct world {
         kinds[MAIL].ac = 10;
         kind(OLD_CLASS, 7, 1, 0, 0, 10, 10);
         kind(FREEBIE, 75, 9, 0, 0, 4, 0);
+        kind(CORPSE, 6, 1, 0, 0, 100, 1);
         kinds[POTION].pval = 0;
 
         artifacts.assign(ARTIFACT_COUNT, artifact_def{});

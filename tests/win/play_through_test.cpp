@@ -52,8 +52,8 @@ const char* const hero_name = "Taro";
 // Light sources: the mystic starts without one and cannot read in the dark.
 constexpr int light_tval = 39;
 constexpr int food_tval = 80;
-constexpr int boots_tval = 30;
-constexpr int body_armour_tval = 31;
+constexpr int first_armour_tval = 30;
+constexpr int last_armour_tval = 38;
 // Every step gets this many of the game's key waits before it counts as
 // stuck.
 constexpr int waits_per_step = 4000;
@@ -124,7 +124,8 @@ std::deque<unsigned> pending_keys;
 void note_progress(const char* what)
 {
     std::ofstream(home_directory / "progress.txt", std::ios::app)
-        << current_step.number << " " << current_step.name << ": " << what << "\n";
+        << current_step.number << " " << current_step.name << ": " << what << " (wait "
+        << waits_in_step << ")\n";
 }
 
 GdkPixbuf* window_picture()
@@ -326,6 +327,13 @@ bool carries(int tval)
     return false;
 }
 
+bool wears(int tval)
+{
+    for (int slot = INVEN_WIELD; slot < CARRIED_ITEM_COUNT; ++slot)
+        if (carried_items[slot].kind && carried_items[slot].tval == tval) return true;
+    return false;
+}
+
 int pack_slot_of(int tval)
 {
     for (int slot = 0; slot < PACK_SLOT_COUNT; ++slot)
@@ -485,8 +493,8 @@ std::vector<int> floor_before;
 int dropped_item = 0;
 int drop_y = 0, drop_x = 0;
 int prayer = 0;
-int rolls = 0;
 int purchases = 0;
+int rolls = 0;
 char book_letter = 0, prayer_letter = 0;
 
 // The map and the status row, without the side panel (its monster health
@@ -597,16 +605,17 @@ void first_session_wait()
     switch (phase) {
     case 0:  // the creation screens, in order
         begin_step(1, "File > New makes a character");
-        // Male, Clayborn, Mystic, no style.
+        // Male, Clayborn (the most hit points), Mystic, no style.
         type_keys("bkia");
         phase = 100;
         return;
-    case 100:  // rolls until the character has the hit points to live a while
+    case 100:  // rolls until the mystic has the wisdom to pray
         if (!screen_shows("'r'")) return answer_prompt();
-        if (player.max_hit_points < 20 && ++rolls < 200) {
+        if (player.max_mana < 2 && ++rolls < 100) {
             type_keys("r");
             return;
         }
+        // The roll, the name, and the key that starts the game.
         type_keys("\r");
         type_keys(hero_name);
         type_keys("\r ");
@@ -715,10 +724,9 @@ void first_session_wait()
             return;
         }
         // The outfit's armour is carried, not worn.
-        for (int tval : {body_armour_tval, boots_tval}) {
+        for (int tval = first_armour_tval; tval <= last_armour_tval; ++tval) {
             int slot = pack_slot_of(tval);
-            int worn = tval == boots_tval ? INVEN_FEET : INVEN_BODY;
-            if (slot >= 0 && carried_items[worn].kind == 0) {
+            if (slot >= 0 && !wears(tval)) {
                 pending_keys.push_back('w');
                 pending_keys.push_back(static_cast<unsigned char>(get_slot_label(slot)));
                 return;
@@ -826,6 +834,7 @@ void first_session_wait()
         std::ofstream(home_directory / "savefile.txt") << savefile_path;
         std::ofstream(home_directory / "place.txt")
             << player.depth << " " << player.grid_y << " " << player.grid_x << "\n";
+
         std::ofstream(home_directory / "map.txt", std::ios::binary) << map_rows_text();
         check_picture("play_4_saved");
         phase = 14;
@@ -857,7 +866,11 @@ void second_session_wait()
         std::ifstream saved_map(home_directory / "map.txt", std::ios::binary);
         std::stringstream map;
         map << saved_map.rdbuf();
-        if (map.str() != map_rows_text()) fail_step("the level does not look as it was saved");
+        if (map.str() != map_rows_text()) {
+            std::ofstream(home_directory / "map_loaded.txt", std::ios::binary) << map_rows_text();
+
+            fail_step("the level does not look as it was saved (map.txt, map_loaded.txt)");
+        }
         check_picture("play_5_continued");
         begin_step(6, "dies, sees the tombstone, finds the character in the score list");
         phase = 1;
