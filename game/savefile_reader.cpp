@@ -511,14 +511,17 @@ artifact_regenerator_function artifact_regenerator = run_artifact_randomizer;
 
 int read_save_random_artifacts()
 {
-    if (artifact_regenerator != nullptr) artifact_regenerator(artifact_seed);
     bool keep = !player.is_dead || wizard_start_flag;
+    // A dead character's next one makes its own at the new game.
+    bool rebuild = keep && artifact_regenerator != nullptr;
     if (save_is_older_than(2, 9, 3)) {
         if (stored_artifact_version != 62) return refuse("Incompatible random artifacts version!");
+        if (rebuild) artifact_regenerator(artifact_seed);
         return 0;
     }
     unsigned count = read_u16();
     if (cursor.past_end) return truncated();
+    if (rebuild) artifact_regenerator(artifact_seed);
     if (keep && count > static_cast<unsigned>(artifact_count()))
         return refuse_format("Too many (%u) random artifacts!", count);
     // This program always writes the activation as u16; older files only

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "game/savefile.h"
 #include "game/savefile_layout.h"
@@ -179,6 +180,42 @@ TEST_F(SavefileReader, OwnLayoutRestoresEveryBlock)
 // Each optional field is read exactly when its option is set: a file
 // composed with the option on or off reads back whole, and the fields it
 // governs come back.
+std::vector<std::uint32_t> rebuilt_seeds;
+
+// Stands for the generator: remembers the seed and marks artifact 1, which
+// the stored fields must then overwrite.
+void record_rebuild(std::uint32_t seed)
+{
+    rebuilt_seeds.push_back(seed);
+    artifact_defs[1].to_h = 99;
+}
+
+TEST_F(SavefileReader, RandomArtifactsAreRebuiltFromTheSeedForACharacterThatPlaysOn)
+{
+    struct rebuild_case {
+        int is_dead;
+        std::uint8_t wizard;
+        std::size_t rebuilds;
+    };
+    for (rebuild_case c : {rebuild_case{0, 0, 1}, rebuild_case{1, 0, 0}, rebuild_case{1, 1, 1}}) {
+        SCOPED_TRACE("dead " + std::to_string(c.is_dead) + " wizard " + std::to_string(c.wizard));
+        rebuilt_seeds.clear();
+        artifact_defs[1].to_h = 0;
+        artifact_regenerator = record_rebuild;
+        wizard_start_flag = c.wizard;
+        save_content content;
+        content.is_dead = c.is_dead;
+        EXPECT_EQ(read(content), 0);
+        ASSERT_EQ(rebuilt_seeds.size(), c.rebuilds);
+        if (c.rebuilds) {
+            EXPECT_EQ(rebuilt_seeds[0], 0xA5A5u);
+        }
+        EXPECT_NE(artifact_defs[1].to_h, 99);
+    }
+    artifact_regenerator = nullptr;
+    wizard_start_flag = 0;
+}
+
 TEST_F(SavefileReader, OptionalFieldsFollowTheirOptions)
 {
     struct optional_case {
