@@ -602,6 +602,7 @@ void close_the_window()
 // pending.
 void first_session_wait()
 {
+    if (player.is_dead) fail_step("the character died before the save");
     switch (phase) {
     case 0:  // the creation screens, in order
         begin_step(1, "File > New makes a character");
