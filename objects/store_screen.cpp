@@ -32,6 +32,7 @@
 #include "screens/character_screen.h"
 #include "screens/help_browser.h"
 #include "screens/interface_commands.h"
+#include "screens/knowledge_menu.h"
 #include "screens/macro_menu.h"
 #include "screens/option_menus.h"
 #include "screens/pref_file.h"
@@ -646,6 +647,10 @@ void handle_store_key()
         break;
     case '/':
         identify_symbol();
+        break;
+    case '~':
+    case '|':
+        show_knowledge_menu();
         break;
     case ':':
         write_note();

@@ -324,6 +324,15 @@ TEST_F(StoreScreenTest, AScreenDumpTakesTheStorePicture)
     user_dir.clear();
 }
 
+TEST_F(StoreScreenTest, BothKnowledgeKeysOpenTheKnowledgeMenu)
+{
+    town.stock(ALCHEMIST, town.add_kind(TV_POTION, 1, "回復", 100));
+    town.walk_in(ALCHEMIST, "~\x1b" "|\x1b" "\x1b");
+    EXPECT_EQ(town.world.screen.scripted_keys_left(), 0u);
+    EXPECT_FALSE(town.said("そのコマンドは店の中では使えません。"));
+    EXPECT_TRUE(shown("(1) 既知の 伝説のアイテム       の一覧"));
+}
+
 TEST_F(StoreScreenTest, OffersAreReadInSixtyFourBitsAndHeldToTheCap)
 {
     struct row {
