@@ -28,6 +28,10 @@ struct platform_window {
     // own clip, so the rest is asked for once the paint is over.
     GdkRectangle drawn_while_painting;
     bool has_drawn_while_painting;
+    // Asked for by drawing into the picture: the picture already holds it,
+    // so a draw within it only shows the picture, without a paint message.
+    GdkRectangle queued_by_drawing;
+    bool has_queued_by_drawing;
 };
 
 platform_window platform_windows[terminal_window_count];
@@ -255,7 +259,17 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     term_window* window = static_cast<term_window*>(data);
     GdkRectangle clip;
-    if (gdk_cairo_get_clip_rectangle(cr, &clip)) {
+    platform_window* own = platform_of(window);
+    bool only_own_drawing = false;
+    if (own && own->has_queued_by_drawing) {
+        own->has_queued_by_drawing = false;
+        GdkRectangle both;
+        if (gdk_cairo_get_clip_rectangle(cr, &clip)) {
+            gdk_rectangle_union(&clip, &own->queued_by_drawing, &both);
+            only_own_drawing = gdk_rectangle_equal(&both, &own->queued_by_drawing);
+        }
+    }
+    if (!only_own_drawing && gdk_cairo_get_clip_rectangle(cr, &clip)) {
         window_message message = make_message(window_message_kind::paint);
         message.left = clip.x;
         message.top = clip.y;
@@ -549,6 +563,10 @@ bool platform_window_is_minimized(const term_window* window)
 cairo_t* begin_window_drawing(term_window* window)
 {
     if (!window || !window->surface) return nullptr;
+    // Nobody sees a hidden sub-window, and showing it draws it again from its
+    // terminal.
+    if (window != &term_windows[main_window_index] && window->window_handle && !window->visible)
+        return nullptr;
     return cairo_create(window->surface);
 }
 
@@ -567,6 +585,14 @@ void end_window_drawing(term_window* window, cairo_t* context, int x, int y, int
             p->drawn_while_painting = drawn;
         p->has_drawn_while_painting = true;
         return;
+    }
+    if (platform_window* p = platform_of(window)) {
+        GdkRectangle drawn{x, y, width, height};
+        if (p->has_queued_by_drawing)
+            gdk_rectangle_union(&p->queued_by_drawing, &drawn, &p->queued_by_drawing);
+        else
+            p->queued_by_drawing = drawn;
+        p->has_queued_by_drawing = true;
     }
     gtk_widget_queue_draw_area(window->drawing_area, x, y, width, height);
 }

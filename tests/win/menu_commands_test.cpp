@@ -1,5 +1,6 @@
 #include "win/menus.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include "support/key_input.h"
 #include "support/key_queue.h"
 #include "support/runtime.h"
+#include "support/screen_text.h"
 #include "support/strings.h"
 #include "support/terminal.h"
 #include "win/front_end.h"
@@ -258,6 +260,36 @@ TEST_F(MenuCommands, SubWindowsShowAndHideButAreNeverDestroyed)
     choose(menu_window_visibility + 2);
     EXPECT_FALSE(sub.visible);
     EXPECT_FALSE(gtk_widget_get_visible(sub.window_handle));
+}
+
+// Light pixels in the top cell row of a window's picture.
+int lit_pixels_on_top_row(const term_window& window)
+{
+    cairo_surface_t* surface = window.surface;
+    if (!surface) return 0;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = std::min(cairo_image_surface_get_width(surface), window.border_left + 20 * window.tile_width);
+    int lit = 0;
+    for (int y = window.border_top; y < window.border_top + window.tile_height; ++y)
+        for (int x = window.border_left; x < width; ++x)
+            if (data[y * stride + x * 4 + 1] > 128) ++lit;
+    return lit;
+}
+
+TEST_F(MenuCommands, AHiddenSubWindowShowsWhatItsTerminalDrewMeanwhile)
+{
+    term_window& sub = term_windows[2];
+    ASSERT_FALSE(sub.visible);
+    activate_terminal(&sub.terminal);
+    put_text_at("WHILE HIDDEN", 0, 0);
+    refresh_terminal();
+    activate_terminal(&term_windows[0].terminal);
+
+    choose(menu_window_visibility + 2);
+    EXPECT_TRUE(pump_until([&] { return gtk_widget_get_mapped(sub.window_handle) != 0; }, 3000));
+    EXPECT_GT(lit_pixels_on_top_row(sub), 20);
 }
 
 TEST_F(MenuCommands, ResizingAWindowResizesItsTerminal)
