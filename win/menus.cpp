@@ -229,6 +229,9 @@ void show_score_list()
     // every key read clears the reader's modes; the wait must find its
     // modes as it left them, or the menus think the game is busy.
     key_reader_modes_record saved_modes = key_reader_modes;
+    // While the list waits, the game does not wait for a command, even when
+    // the list was opened at the prompt: Save and Exit must wait too.
+    key_reader_modes.command_mode = false;
     front_end_ready = false;
     push_screen();
     clear_terminal();
@@ -253,6 +256,7 @@ void show_tile_map()
         return;
     }
     key_reader_modes_record saved_modes = key_reader_modes;
+    key_reader_modes.command_mode = false;
     show_level_tile_map();
     key_reader_modes = saved_modes;
 }

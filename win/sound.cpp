@@ -37,7 +37,21 @@ bool is_plain_relative_name(std::string_view name)
     return true;
 }
 
+int play_through_desktop(const char* path)
+{
+    if (!sound_context && ca_context_create(&sound_context) != CA_SUCCESS) {
+        sound_context = nullptr;
+        return 1;
+    }
+    ca_context_cancel(sound_context, EVENT_SOUND_ID);
+    int result = ca_context_play(sound_context, EVENT_SOUND_ID, CA_PROP_MEDIA_FILENAME, path,
+                                 CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
+    return result == CA_SUCCESS ? 0 : 1;
+}
+
 }  // namespace
+
+int (*start_sound_file)(const char* path) = play_through_desktop;
 
 int split_on_whitespace(char* text, char** words, int most)
 {
@@ -91,15 +105,8 @@ int play_event_sound(int event)
     while (count < sound_files_per_event && event_sound_files[event][count]) ++count;
     if (count == 0) return 1;
     const char* name = event_sound_files[event][random_below_for_front_end(count)];
-    if (!sound_context && ca_context_create(&sound_context) != CA_SUCCESS) {
-        sound_context = nullptr;
-        return 1;
-    }
     std::string path = sound_dir + "/" + name;
-    ca_context_cancel(sound_context, EVENT_SOUND_ID);
-    int result = ca_context_play(sound_context, EVENT_SOUND_ID, CA_PROP_MEDIA_FILENAME,
-                                 path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
-    return result == CA_SUCCESS ? 0 : 1;
+    return start_sound_file(path.c_str()) == 0 ? 0 : 1;
 }
 
 void release_sound_files()

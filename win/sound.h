@@ -20,6 +20,10 @@ int split_on_whitespace(char* text, char** words, int most);
 bool load_sound_config();
 // Reads it the first time only; true afterwards once it was read.
 bool ensure_sound_loaded();
+// Starts playing a sound file without waiting for it, cutting off the one
+// before; 0 when it started.  The desktop's sound service by default.
+extern int (*start_sound_file)(const char* path);
+
 // Plays one of the event's files at random, cutting off the sound before;
 // 1 when nothing was played.
 int play_event_sound(int event);

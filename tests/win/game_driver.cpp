@@ -51,8 +51,24 @@ bool step_in_key_wait()
     return event_requests.size() >= 2 && event_requests[event_requests.size() - 2];
 }
 
+int steps_done = 0;
+gint64 script_deadline = 0;
+constexpr gint64 SCRIPT_MICROSECONDS = 60 * 1000 * 1000;
+
+std::string top_row()
+{
+    terminal_record* saved = active_terminal;
+    activate_terminal(terminal_windows[main_window_index]);
+    std::string text = terminal_text(0, 0, terminal_windows[main_window_index]->width);
+    activate_terminal(saved);
+    return text;
+}
+
 gboolean run_next_step(gpointer)
 {
+    if (g_get_monotonic_time() > script_deadline)
+        end_play(8, "out of time after step " + std::to_string(steps_done) + ", the top row " +
+                        top_row());
     if (!waiting_for_key()) return G_SOURCE_CONTINUE;
     if (steps.empty()) end_play(0, "");
     game_step step = std::move(steps.front());
@@ -62,7 +78,11 @@ gboolean run_next_step(gpointer)
     event_requests.push_back(false);
     bool done = step();
     event_requests.pop_back();
-    if (!done) steps.push_front(std::move(step));
+    if (!done) {
+        steps.push_front(std::move(step));
+    } else {
+        ++steps_done;
+    }
     return G_SOURCE_CONTINUE;
 }
 
@@ -122,18 +142,67 @@ void queue_creation()
     queue_wait_for_command();
 }
 
+namespace {
+
+draw_text_run_slot game_draw_text = nullptr;
+// What the main window's rows show, and every row text they showed.
+std::vector<std::string> shown_rows;
+std::vector<std::string> rows_seen;
+
+int watch_text(int column, int row, int count, int colour, const char* bytes)
+{
+    if (row >= 0 && column >= 0 && count > 0) {
+        if (shown_rows.size() <= static_cast<std::size_t>(row)) shown_rows.resize(row + 1);
+        std::string& line = shown_rows[row];
+        if (line.size() < static_cast<std::size_t>(column + count))
+            line.resize(column + count, ' ');
+        line.replace(column, count, bytes, count);
+        rows_seen.push_back(line);
+    }
+    return game_draw_text(column, row, count, colour, bytes);
+}
+
+void start_script()
+{
+    term_window& main = term_windows[main_window_index];
+    game_requests = main.terminal.handle_request;
+    main.terminal.handle_request = watch_requests;
+    game_draw_text = main.terminal.draw_text_run;
+    main.terminal.draw_text_run = watch_text;
+    script_deadline = g_get_monotonic_time() + SCRIPT_MICROSECONDS;
+    // The tick must also fire inside a step, in the waits it opens.
+    GSource* tick = g_timeout_source_new(20);
+    g_source_set_callback(tick, run_next_step, nullptr, nullptr);
+    g_source_set_can_recurse(tick, TRUE);
+    g_source_attach(tick, nullptr);
+    g_source_unref(tick);
+}
+
+}  // namespace
+
 void play_new_game(unsigned seed)
 {
     random_state.quick_mode = 0;
     seed_random(seed);
-    term_window& main = term_windows[main_window_index];
-    game_requests = main.terminal.handle_request;
-    main.terminal.handle_request = watch_requests;
-    g_timeout_add(20, run_next_step, nullptr);
+    start_script();
     GtkWidget* item = find_menu_item(menu_file_new);
     if (!item) end_play(5, "no File > New");
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     end_play(6, "the game returned");
+}
+
+void play_from_command_line(const std::string& command_line)
+{
+    start_script();
+    start_from_command_line(command_line.c_str());
+    end_play(6, "the game returned");
+}
+
+bool main_window_showed(const char* text)
+{
+    for (const std::string& row : rows_seen)
+        if (row.find(text) != std::string::npos) return true;
+    return false;
 }
 
 void end_play(int status, const std::string& reason)

@@ -34,6 +34,12 @@ bool at_command_prompt();
 // steps; ends the process with status 0 when they all ran, or with the
 // status and reason of the first check that failed.
 [[noreturn]] void play_new_game(unsigned seed);
+// Starts the program's game from a command line (the savefile first) and
+// plays the queued steps the same way.
+[[noreturn]] void play_from_command_line(const std::string& command_line);
+// True when a row of the main window showed the text (Shift-JIS) at some
+// moment since the script began.
+bool main_window_showed(const char* text);
 // Ends the script: the reason (when failed) goes to standard error.
 [[noreturn]] void end_play(int status, const std::string& reason);
 // Fails the script with the reason unless the condition holds.
