@@ -58,6 +58,12 @@ void take_data_table()
 {
     int count = loaded_artifact_count();
     source.records.assign(artifact_defs, artifact_defs + count);
+    // A dead character's load lays its marks on the data's records before
+    // the next character's run; no new table inherits them.
+    for (artifact_def& a : source.records) {
+        a.created = 0;
+        a.uses = 0;
+    }
     std::size_t extent = 1;
     const data_file_header* header = loaded_data_header(artifact_file);
     if (artifact_names != nullptr && header != nullptr && header->name_pool == artifact_names && header->name_bytes > 0) {

@@ -126,6 +126,19 @@ TEST_F(ShippedArtifacts, ARunLeavesArtifactKnowledgeAlone)
     EXPECT_EQ(artifact_knowledge[20].lacks[2], 0x9u);
 }
 
+// A dead character's savefile marks the data's records as made and used
+// before the next character's table is built: the new table is fresh.
+TEST_F(ShippedArtifacts, ANewTableHasNothingMadeOrUsed)
+{
+    artifact_defs[20].created = 1;
+    artifact_defs[20].uses = 3;
+    run_artifact_randomizer(8);
+    for (int slot = 0; slot < 256; slot++) {
+        EXPECT_EQ(artifact_defs[slot].created, 0) << slot;
+        EXPECT_EQ(artifact_defs[slot].uses, 0) << slot;
+    }
+}
+
 TEST_F(ShippedArtifacts, FixedSlotsAndTheDataSlotsKeepTheirData)
 {
     const int data_slots = static_cast<int>(loaded.records.size());
