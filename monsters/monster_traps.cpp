@@ -52,23 +52,6 @@ bool is_trap_placeholder(int terrain)
     return terrain_has(terrain, TF_TRAP) && def.spell == 0 && def.trap_method == 0;
 }
 
-void use_up_trap(int y, int x)
-{
-    apply_grid_action(y, x, TF_DISARM);
-}
-
-// Takes one piece off a pile item and drops it near the grid.
-void drop_one_piece(int index, int y, int x)
-{
-    item piece;
-    copy_item(piece, item_list[index]);
-    piece.number = 1;
-    piece.next_in_pile = 0;
-    change_floor_count(index, -1);
-    remove_empty_floor_item(index);
-    scatter_item_near(piece, get_breakage_percent(piece), y, x);
-}
-
 // True when the monster died.
 bool fire_launcher_trap(int index, int launcher_index, int power, int y, int x)
 {
@@ -96,7 +79,7 @@ bool fire_launcher_trap(int index, int launcher_index, int power, int y, int x)
             bool afraid = false;
             died = damage_monster(index, damage, &afraid, nullptr);
         }
-        drop_one_piece(ammo_index, y, x);
+        drop_one_trap_piece(ammo_index, y, x);
         // The rest of the volley has nobody to hit.
         if (died) return true;
     }
@@ -117,14 +100,7 @@ void swing_trap_item(int index, int object_index, int power, int y, int x)
         bool afraid = false;
         damage_monster(index, std::max(0, damage), &afraid, nullptr);
     }
-    drop_one_piece(object_index, y, x);
-    if (grid_item[y][x] == 0) use_up_trap(y, x);
-}
-
-void use_up_one(int object_index, int y, int x)
-{
-    change_floor_count(object_index, -1);
-    remove_empty_floor_item(object_index);
+    drop_one_trap_piece(object_index, y, x);
     if (grid_item[y][x] == 0) use_up_trap(y, x);
 }
 
@@ -163,10 +139,10 @@ void spring_loaded_trap(int index, int power, int y, int x)
     } else if (tval == TRAP_TV_SCROLL || tval == TRAP_TV_POTION || tval == TRAP_TV_FLASK ||
                tval == TRAP_TV_FOOD) {
         choose_trap_item_power(item_list[first], &spell);
-        use_up_one(first, y, x);
+        use_up_one_trap_piece(first, y, x);
     } else if (tval == TRAP_TV_RUNE_STONE) {
         choose_trap_rune_spell(item_list[first], &spell);
-        use_up_one(first, y, x);
+        use_up_one_trap_piece(first, y, x);
     } else {
         use_up_trap(y, x);
     }

@@ -7,8 +7,13 @@
 #include "data/object_flag_bits.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
+#include "level/level_grids.h"
+#include "level/terrain_changes.h"
+#include "level/terrain_flags.h"
 #include "objects/floor_piles.h"
 #include "objects/object_flags.h"
+#include "objects/pack.h"
+#include "player/missiles.h"
 #include "player/spell_levels.h"
 #include "player/spell_menu.h"
 #include "support/option_words.h"
@@ -156,4 +161,27 @@ void count_trap_kind_use(int kind)
         kind >= limits_record->kind_count)
         return;
     if (object_defs[kind].uses < MOST_KIND_USES) object_defs[kind].uses++;
+}
+
+void use_up_trap(int y, int x)
+{
+    apply_grid_action(y, x, TF_DISARM);
+}
+
+void drop_one_trap_piece(int object_index, int y, int x)
+{
+    item piece;
+    copy_item(piece, item_list[object_index]);
+    piece.number = 1;
+    piece.next_in_pile = 0;
+    change_floor_count(object_index, -1);
+    remove_empty_floor_item(object_index);
+    scatter_item_near(piece, get_breakage_percent(piece), y, x);
+}
+
+void use_up_one_trap_piece(int object_index, int y, int x)
+{
+    change_floor_count(object_index, -1);
+    remove_empty_floor_item(object_index);
+    if (grid_item[y][x] == 0) use_up_trap(y, x);
 }

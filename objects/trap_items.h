@@ -43,3 +43,14 @@ void spend_trap_timed_device(int object_index, int y, int x, int* spell);
 
 // Counts a use of the kind, at most 32767.
 void count_trap_kind_use(int kind);
+
+// The trap at the grid is spent: it turns into what disarming leaves.
+void use_up_trap(int y, int x);
+
+// Takes one piece off the pile item and drops it near the grid, where it may
+// break as a thrown one would.
+void drop_one_trap_piece(int object_index, int y, int x);
+
+// One piece of the pile item is used up; the trap goes with the last item of
+// its pile.
+void use_up_one_trap_piece(int object_index, int y, int x);

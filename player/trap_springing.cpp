@@ -36,23 +36,6 @@ int player_armour()
     return player.armour_bonus + player.base_armour;
 }
 
-void use_up_trap(int y, int x)
-{
-    apply_grid_action(y, x, TF_DISARM);
-}
-
-// Takes one piece off a pile item and drops it near the grid.
-void drop_one_piece(int index, int y, int x)
-{
-    item piece;
-    copy_item(piece, item_list[index]);
-    piece.number = 1;
-    piece.next_in_pile = 0;
-    change_floor_count(index, -1);
-    remove_empty_floor_item(index);
-    scatter_item_near(piece, get_breakage_percent(piece), y, x);
-}
-
 void name_one_piece(char* name, std::size_t size, const item& object)
 {
     item piece;
@@ -98,7 +81,7 @@ void fire_launcher_trap(int launcher_index, int power, int y, int x)
         } else {
             report_miss(name);
         }
-        drop_one_piece(ammo_index, y, x);
+        drop_one_trap_piece(ammo_index, y, x);
         return;
     }
 }
@@ -118,14 +101,7 @@ void swing_trap_item(int object_index, int power, int y, int x)
     } else {
         report_miss(name);
     }
-    drop_one_piece(object_index, y, x);
-    if (grid_item[y][x] == 0) use_up_trap(y, x);
-}
-
-void use_up_one(int object_index, int y, int x)
-{
-    change_floor_count(object_index, -1);
-    remove_empty_floor_item(object_index);
+    drop_one_trap_piece(object_index, y, x);
     if (grid_item[y][x] == 0) use_up_trap(y, x);
 }
 
@@ -167,10 +143,10 @@ void spring_loaded_trap(int power, int y, int x)
     } else if (tval == TRAP_TV_SCROLL || tval == TRAP_TV_POTION || tval == TRAP_TV_FLASK ||
                tval == TRAP_TV_FOOD) {
         choose_trap_item_power(item_list[first], &spell);
-        use_up_one(first, y, x);
+        use_up_one_trap_piece(first, y, x);
     } else if (tval == TRAP_TV_RUNE_STONE) {
         choose_trap_rune_spell(item_list[first], &spell);
-        use_up_one(first, y, x);
+        use_up_one_trap_piece(first, y, x);
     } else {
         show_message(NOTHING_BUT_A_ROCK);
         use_up_trap(y, x);
