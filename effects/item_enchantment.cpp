@@ -21,7 +21,6 @@
 #include "support/message_line.h"
 #include "support/option_words.h"
 #include "support/random.h"
-#include "support/screen_text.h"
 
 const int enchant_failure_table[16] = {0,   10,  50,  100, 200, 300, 400, 500,
                                        700, 950, 990, 992, 995, 997, 999, 1000};
@@ -246,20 +245,6 @@ bool recharge_device(item& object, int power, int level)
     }
     show_message("激しい閃光が発生した。");
     return false;
-}
-
-// The powers a recollection revealed, on a screen of their own until a key.
-void show_revealed_flags(const std::uint32_t flags[item_flag_words])
-{
-    const text_output_function_type saved = text_output_function;
-    text_output_function = wrap_text_to_screen;
-    push_screen();
-    clear_rows_from(1);
-    place_cursor(1, 0);
-    describe_flag_words(flags, CERTAINTY_HAS);
-    read_key();
-    pop_screen();
-    text_output_function = saved;
 }
 
 bool identify_with_hook(bool (*hook)(const item&), int tval)
@@ -532,7 +517,7 @@ bool recall_item_lore()
         return true;
     }
     if (stayed)
-        show_revealed_flags(revealed);
+        show_flag_words_screen(revealed);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "objects/object_flags.h"
 #include "objects/object_knowledge.h"
 #include "player/spell_levels.h"
+#include "support/key_input.h"
 #include "support/message_line.h"
 #include "support/screen_text.h"
 #include "support/terminal.h"
@@ -396,6 +397,19 @@ bool describe_flag_words(const std::uint32_t flags[item_flag_words], int certain
     return any;
 }
 
+void show_flag_words_screen(const std::uint32_t flags[item_flag_words])
+{
+    const text_output_function_type saved = text_output_function;
+    text_output_function = wrap_text_to_screen;
+    push_screen();
+    clear_rows_from(1);
+    place_cursor(1, 0);
+    describe_flag_words(flags, CERTAINTY_HAS);
+    read_key();
+    pop_screen();
+    text_output_function = saved;
+}
+
 void write_item_description(item& object, int mode)
 {
     description_writer out;
@@ -509,13 +523,6 @@ bool make_artifact_item(item& object, int artifact)
     if (kind == 0) return false;
     init_item_from_kind(object, kind);
     object.name1 = static_cast<std::uint8_t>(artifact);
-    object.pval = record->pval;
-    object.ac = record->ac;
-    object.damage_dice = record->dice_count;
-    object.damage_sides = record->dice_sides;
-    object.to_a = record->to_a;
-    object.to_h = record->to_h;
-    object.to_d = record->to_d;
-    object.wgt = record->weight;
+    copy_artifact_stats(object, *record);
     return true;
 }

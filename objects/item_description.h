@@ -24,6 +24,8 @@ void write_item_description(item& object, int mode);
 // One sentence for each flag category with a set bit; whether anything was
 // written.
 bool describe_flag_words(const std::uint32_t flags[item_flag_words], int certainty);
+// The flags as had, on a screen of their own over the saved one, until a key.
+void show_flag_words_screen(const std::uint32_t flags[item_flag_words]);
 
 // A flag bit (word 0..2) and the name a category gives it.
 struct flag_name {

@@ -15,8 +15,6 @@
 #include "screens/innate_player_flags.h"
 #include "support/option_words.h"
 #include "support/random.h"
-#include "support/screen_text.h"
-#include "support/key_input.h"
 
 knowledge_record artifact_knowledge[KNOWLEDGE_RECORD_COUNT];
 knowledge_record ego_knowledge[KNOWLEDGE_RECORD_COUNT];
@@ -330,16 +328,7 @@ void learn_and_show_item_flags(int slot, const std::uint32_t flags[item_flag_wor
     if (!object || !live(*object)) return;
     learn_item_has_flags(*object, flags);
     show_item_message("%s%sについて知識が深まったような気がする...", slot);
-
-    const text_output_function_type saved = text_output_function;
-    text_output_function = wrap_text_to_screen;
-    push_screen();
-    clear_rows_from(1);
-    place_cursor(1, 0);
-    describe_flag_words(flags, CERTAINTY_HAS);
-    read_key();
-    pop_screen();
-    text_output_function = saved;
+    show_flag_words_screen(flags);
 }
 
 void observe_equipment_effect(const std::uint32_t flags[item_flag_words])
