@@ -134,6 +134,18 @@ void init_item_from_kind(item& object, int kind)
     if (def->flags3 & FLAG3_LIGHT_CURSE) object.ident |= IDENT_CURSED;
 }
 
+void copy_artifact_stats(item& object, const artifact_def& artifact)
+{
+    object.pval = artifact.pval;
+    object.ac = artifact.ac;
+    object.damage_dice = artifact.dice_count;
+    object.damage_sides = artifact.dice_sides;
+    object.to_a = artifact.to_a;
+    object.to_h = artifact.to_h;
+    object.to_d = artifact.to_d;
+    object.wgt = artifact.weight;
+}
+
 std::int16_t claim_item_slot()
 {
     if (item_list_top < item_list_capacity) {

@@ -4,6 +4,8 @@
 
 #include "data/object_flag_bits.h"
 
+struct artifact_def;
+
 // The one record every object of the game is, and the level's list of them.
 //
 // An item of `item_list` either lies on the floor, chained from its grid's
@@ -108,6 +110,9 @@ void zero_item(item& object);
 void copy_item(item& destination, const item& source);
 // A kind outside the table leaves the record zeroed.
 void init_item_from_kind(item& object, int kind);
+// The artifact's own pval, armour, dice, bonuses and weight over those of
+// its base kind.
+void copy_artifact_stats(item& object, const artifact_def& artifact);
 
 // A free index of `item_list`, counted as live; 0 when the list is full.
 std::int16_t claim_item_slot();

@@ -134,14 +134,7 @@ void finish_artifact(item& object)
 {
     artifact_def& artifact = artifact_defs[object.name1];
     artifact.created = 1;
-    object.pval = artifact.pval;
-    object.ac = artifact.ac;
-    object.damage_dice = artifact.dice_count;
-    object.damage_sides = artifact.dice_sides;
-    object.to_a = artifact.to_a;
-    object.to_h = artifact.to_h;
-    object.to_d = artifact.to_d;
-    object.wgt = artifact.weight;
+    copy_artifact_stats(object, artifact);
     // The artifact, not its base kind, decides.
     object.ident &= static_cast<std::uint8_t>(~(IDENT_BROKEN | IDENT_CURSED));
     if (artifact.cost <= 0) object.ident |= IDENT_BROKEN;

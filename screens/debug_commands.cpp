@@ -24,6 +24,7 @@
 #include "monsters/monster_summoning.h"
 #include "monsters/monster_visibility.h"
 #include "objects/floor_piles.h"
+#include "objects/item_description.h"
 #include "objects/item_record.h"
 #include "objects/object_generation.h"
 #include "objects/object_knowledge.h"
@@ -129,26 +130,9 @@ void create_debug_item()
 
 void create_debug_artifact()
 {
-    // The count reaches 9999; only a real record may be read.
-    const int number = player.command_count;
-    if (artifact_defs == nullptr || number < 1 || number >= limit(&limits_def::artifact_count))
-        return;
-    const artifact_def& artifact = artifact_defs[number];
-    if (artifact.name == 0) return;
-    const int kind = find_kind(artifact.tval, artifact.sval);
-    if (kind == 0) return;
+    // The count reaches 9999; only a real record is made.
     item object{};
-    init_item_from_kind(object, kind);
-    object.name1 = static_cast<std::uint8_t>(number);
-    object.pval = artifact.pval;
-    object.ac = artifact.ac;
-    object.damage_dice = artifact.dice_count;
-    object.damage_sides = artifact.dice_sides;
-    object.to_a = artifact.to_a;
-    object.to_h = artifact.to_h;
-    object.to_d = artifact.to_d;
-    object.wgt = artifact.weight;
-    drop_near_player(object);
+    if (make_artifact_item(object, player.command_count)) drop_near_player(object);
 }
 
 void reroll_hit_dice()
