@@ -55,18 +55,6 @@ int entry_of_letter(int key)
     return -1;
 }
 
-// The text cut to the width in cells, never inside a double-byte character.
-void cut_to_width(char* text, int width)
-{
-    int at = 0;
-    while (text[at] != '\0') {
-        int step = is_sjis_lead_byte(static_cast<unsigned char>(text[at])) && text[at + 1] ? 2 : 1;
-        if (at + step > width) break;
-        at += step;
-    }
-    text[at] = '\0';
-}
-
 void draw_entries(const choice_entry* entries, int count, int column, int width, int top,
                   int visible, int cursor)
 {
@@ -80,7 +68,7 @@ void draw_entries(const choice_entry* entries, int count, int column, int width,
                                               : (entry.greyed ? SLATE : WHITE);
         char text[160];
         std::snprintf(text, sizeof text, "%c) %s", entry_letter(index), entry.label);
-        cut_to_width(text, width);
+        cut_whole_characters(text, width);
         put_coloured_text_at(colour, text, row, column);
     }
 }

@@ -37,18 +37,6 @@ std::uint8_t colour_of(const item& object)
     return object.tval < TVAL_COLOUR_COUNT ? tval_colours[object.tval] : WHITE;
 }
 
-// Cuts the text to at most `limit` bytes without splitting a character.
-void cut_whole_characters(char* text, int limit)
-{
-    int at = 0;
-    while (text[at] != '\0') {
-        int step = is_sjis_lead_byte(static_cast<unsigned char>(text[at])) && text[at + 1] ? 2 : 1;
-        if (at + step > limit) break;
-        at += step;
-    }
-    text[at] = '\0';
-}
-
 struct list_row {
     char name[ITEM_NAME_SIZE];
     char letter;

@@ -99,18 +99,6 @@ int items_on_page()
     return left < 0 ? 0 : (left < STOCK_PAGE_SIZE ? left : STOCK_PAGE_SIZE);
 }
 
-// Cuts the text to at most limit bytes on a character boundary.
-void cut_name(char* text, int limit)
-{
-    int at = 0;
-    while (text[at] != '\0') {
-        int step = is_sjis_lead_byte(static_cast<unsigned char>(text[at])) && text[at + 1] ? 2 : 1;
-        if (at + step > limit) break;
-        at += step;
-    }
-    text[at] = '\0';
-}
-
 void name_item(char* buffer, const item& object)
 {
     build_item_name(buffer, ITEM_NAME_SIZE, object, true, 3);
@@ -403,9 +391,9 @@ void draw_stock_row(int index)
     char name[ITEM_NAME_SIZE];
     name_item(name, object);
     if (home_like())
-        cut_name(name, weights ? 65 : 75);
+        cut_whole_characters(name, weights ? 65 : 75);
     else
-        cut_name(name, weights ? 58 : 65);
+        cut_whole_characters(name, weights ? 58 : 65);
     put_coloured_text_at(colour_of(object), name, row, 3);
 
     const int weight = object.wgt;

@@ -173,21 +173,38 @@ char* find_substring_sjis(char* text, const char* pattern)
     return const_cast<char*>(find_substring_sjis(static_cast<const char*>(text), pattern));
 }
 
-std::size_t copy_whole_characters(char* out, const char* text, std::size_t size)
+namespace {
+
+// The longest prefix of at most limit bytes that ends on a character
+// boundary; a lead byte right before the terminator counts as one byte.
+std::size_t whole_character_length(const char* text, std::size_t limit)
 {
-    if (size == 0) return 0;
     std::size_t length = 0;
     while (text[length] != '\0') {
         std::size_t step =
             is_sjis_lead_byte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0'
                 ? 2
                 : 1;
-        if (length + step > size - 1) break;
+        if (length + step > limit) break;
         length += step;
     }
+    return length;
+}
+
+}  // namespace
+
+std::size_t copy_whole_characters(char* out, const char* text, std::size_t size)
+{
+    if (size == 0) return 0;
+    const std::size_t length = whole_character_length(text, size - 1);
     std::memcpy(out, text, length);
     out[length] = '\0';
     return length;
+}
+
+void cut_whole_characters(char* text, int limit)
+{
+    text[limit < 1 ? 0 : whole_character_length(text, static_cast<std::size_t>(limit))] = '\0';
 }
 
 void lower_case_mb(char* text)

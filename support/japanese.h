@@ -31,6 +31,9 @@ void lowercase_ascii_sjis(char* text);
 // Copies at most size - 1 bytes of text and terminates, never ending inside
 // a double-byte character; the length copied.  Nothing for a size of 0.
 std::size_t copy_whole_characters(char* out, const char* text, std::size_t size);
+// Cuts the text in place to at most limit bytes in the same way; empty for a
+// limit below 1.
+void cut_whole_characters(char* text, int limit);
 
 // Whether the two bytes at the position are a character that may not begin a
 // line.

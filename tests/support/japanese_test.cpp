@@ -31,6 +31,33 @@ TEST(JapaneseText, LowerCaseLeavesDoubleByteCharactersAlone)
     EXPECT_STREQ(text, "アbc表d");
 }
 
+TEST(JapaneseText, CopiesAndCutsEndOnACharacterBoundary)
+{
+    // "表" is 0x95 0x5C; a lead byte before the terminator is one byte.
+    struct row {
+        const char* text;
+        int limit;
+        const char* kept;
+    } rows[] = {
+        {"a表b", 2, "a"},   {"a表b", 3, "a表"}, {"a表b", 9, "a表b"}, {"表表", 3, "表"},
+        {"ab\x95", 3, "ab\x95"}, {"abc", 0, ""},     {"abc", -4, ""},
+    };
+    for (const row& r : rows) {
+        char cut[16];
+        std::strcpy(cut, r.text);
+        cut_whole_characters(cut, r.limit);
+        EXPECT_STREQ(cut, r.kept) << r.text << " " << r.limit;
+        if (r.limit < 0) continue;
+        char copy[16] = "untouched";
+        const std::size_t size = static_cast<std::size_t>(r.limit) + 1;
+        EXPECT_EQ(copy_whole_characters(copy, r.text, size), std::strlen(r.kept));
+        EXPECT_STREQ(copy, r.kept) << r.text << " " << r.limit;
+    }
+    char untouched[] = "x";
+    EXPECT_EQ(copy_whole_characters(untouched, "abc", 0), 0u);
+    EXPECT_STREQ(untouched, "x");
+}
+
 TEST(JapaneseText, LowercaseAsciiSjisStopsAtTheEndAndAfter255Bytes)
 {
     char text[] = "ORCアBオーク";
