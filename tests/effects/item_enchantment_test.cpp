@@ -35,27 +35,9 @@ protected:
 
     void SetUp() override { world.screen.set_out_of_keys_key('\x1b'); }
 
-    item& carry(int slot, int kind, int number = 1)
-    {
-        item& object = carried_items[slot];
-        init_item_from_kind(object, kind);
-        object.number = static_cast<std::uint8_t>(number);
-        if (slot < INVEN_WIELD)
-            player.pack_count++;
-        else
-            player.equipment_count++;
-        player.total_weight = static_cast<std::int16_t>(player.total_weight + object.wgt * number);
-        return object;
-    }
+    item& carry(int slot, int kind, int number = 1) { return carry_counted(slot, kind, number); }
 
-    static int put_on_floor(int kind, int number = 1)
-    {
-        item object{};
-        init_item_from_kind(object, kind);
-        object.number = static_cast<std::uint8_t>(number);
-        object.noticed = 1;
-        return add_to_floor_pile(player.grid_y, player.grid_x, object);
-    }
+    static int put_on_floor(int kind, int number = 1) { return put_under_player(kind, number); }
 
     static bool said(const std::string& text)
     {

@@ -45,23 +45,12 @@ int inventory_world::add_kind(int tval, int sval, const char* name, int weight)
 
 item& inventory_world::carry(int slot, int kind, int number)
 {
-    item& object = names.objects.carry(slot, kind);
-    object.number = static_cast<std::uint8_t>(number);
-    if (slot < INVEN_WIELD)
-        player.pack_count++;
-    else
-        player.equipment_count++;
-    player.total_weight = static_cast<std::int16_t>(player.total_weight + object.wgt * number);
-    return object;
+    return carry_counted(slot, kind, number);
 }
 
 int inventory_world::put_on_floor(int kind, int number)
 {
-    item object{};
-    init_item_from_kind(object, kind);
-    object.number = static_cast<std::uint8_t>(number);
-    object.noticed = 1;
-    return add_to_floor_pile(player.grid_y, player.grid_x, object);
+    return put_under_player(kind, number);
 }
 
 void inventory_world::inscribe(item& object, const char* text)

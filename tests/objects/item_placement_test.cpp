@@ -61,17 +61,7 @@ protected:
 
     void TearDown() override { world.tear_down(); }
 
-    static std::vector<item> items_on_level()
-    {
-        std::vector<item> found;
-        for (int y = 0; y < LEVEL_HEIGHT; ++y) {
-            for (int x = 0; x < LEVEL_WIDTH; ++x) {
-                for (int i = grid_item[y][x]; i != 0; i = item_list[i].next_in_pile)
-                    found.push_back(item_list[i]);
-            }
-        }
-        return found;
-    }
+    static std::vector<item> items_on_level() { return floor_items_on_level(); }
 
     static int count_of(const std::vector<item>& found, int lowest_kind = 0)
     {

@@ -4,6 +4,7 @@
 
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "objects/floor_piles.h"
 #include "objects/object_knowledge.h"
 #include "support/message_log.h"
 #include "support/random.h"
@@ -142,4 +143,38 @@ std::string item_world::messages()
         all += get_logged_message_text(age);
     }
     return all;
+}
+
+item& carry_counted(int slot, int kind, int number)
+{
+    item& object = carried_items[slot];
+    init_item_from_kind(object, kind);
+    object.number = static_cast<std::uint8_t>(number);
+    if (slot < INVEN_WIELD)
+        player.pack_count++;
+    else
+        player.equipment_count++;
+    player.total_weight = static_cast<std::int16_t>(player.total_weight + object.wgt * number);
+    return object;
+}
+
+int put_under_player(int kind, int number)
+{
+    item object{};
+    init_item_from_kind(object, kind);
+    object.number = static_cast<std::uint8_t>(number);
+    object.noticed = 1;
+    return add_to_floor_pile(player.grid_y, player.grid_x, object);
+}
+
+std::vector<item> floor_items_on_level()
+{
+    std::vector<item> found;
+    for (int y = 0; y < LEVEL_HEIGHT; ++y) {
+        for (int x = 0; x < LEVEL_WIDTH; ++x) {
+            for (int i = grid_item[y][x]; i != 0; i = item_list[i].next_in_pile)
+                found.push_back(item_list[i]);
+        }
+    }
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/object_defs.h"
 #include "data/spell_defs.h"
@@ -53,3 +54,12 @@ private:
     int next_ego = 1;
     int next_flavor = 1;
 };
+
+// Items of the kind in a carried slot, counted in the pack or the equipment
+// and in the weight carried; returned.
+item& carry_counted(int slot, int kind, int number = 1);
+// Items of the kind, noticed, on the pile under the player; the index the
+// pile gives back.
+int put_under_player(int kind, int number = 1);
+// Every floor item of the level, pile by pile, top first.
+std::vector<item> floor_items_on_level();

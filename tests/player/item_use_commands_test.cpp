@@ -60,27 +60,9 @@ protected:
         return kind;
     }
 
-    item& carry(int slot, int kind, int number = 1)
-    {
-        item& object = carried_items[slot];
-        init_item_from_kind(object, kind);
-        object.number = static_cast<std::uint8_t>(number);
-        if (slot < INVEN_WIELD)
-            player.pack_count++;
-        else
-            player.equipment_count++;
-        player.total_weight = static_cast<std::int16_t>(player.total_weight + object.wgt * number);
-        return object;
-    }
+    item& carry(int slot, int kind, int number = 1) { return carry_counted(slot, kind, number); }
 
-    int put_on_floor(int kind, int number = 1)
-    {
-        item object{};
-        init_item_from_kind(object, kind);
-        object.number = static_cast<std::uint8_t>(number);
-        object.noticed = 1;
-        return add_to_floor_pile(player.grid_y, player.grid_x, object);
-    }
+    int put_on_floor(int kind, int number = 1) { return put_under_player(kind, number); }
 
     void run(void (*command)(), const std::string& keys)
     {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,10 +81,7 @@ protected:
 
     std::string dump_text(const char* name) const
     {
-        std::ifstream in(temp.path / "user" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return read_file_text(temp.path / "user" / name);
     }
 };
 
@@ -118,11 +114,8 @@ TEST_F(CharacterDump, DeadCharacterWithThirteenHomeItems)
 
     // From the messages on, the golden file.
     std::string tail = text.substr(text.find("  [ 死ぬ直前のメッセージ ]"));
-    std::ifstream golden(std::string(TEST_SOURCE_DIR) + "/tests/screens/fixtures/dump_tail.txt",
-                         std::ios::binary);
-    std::stringstream expected;
-    expected << golden.rdbuf();
-    EXPECT_EQ(tail, expected.str());
+    EXPECT_EQ(tail, read_file_text(std::string(TEST_SOURCE_DIR) +
+                                   "/tests/screens/fixtures/dump_tail.txt"));
     EXPECT_EQ(text.rfind("  [ 日本語版Gloamdeep 0.5.5-J0.1.4 キャラクタ情報 ]\n\n", 0), 0u);
 }
 

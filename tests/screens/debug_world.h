@@ -41,18 +41,7 @@ struct debug_world : inventory_world {
         kind_allocation_count = static_cast<std::int16_t>(rows.size());
     }
 
-    // Every floor item of the level, pile by pile.
-    static std::vector<item> floor_items()
-    {
-        std::vector<item> found;
-        for (int y = 0; y < LEVEL_HEIGHT; ++y) {
-            for (int x = 0; x < LEVEL_WIDTH; ++x) {
-                for (int i = grid_item[y][x]; i != 0; i = item_list[i].next_in_pile)
-                    found.push_back(item_list[i]);
-            }
-        }
-        return found;
-    }
+    static std::vector<item> floor_items() { return floor_items_on_level(); }
     static int floor_count()
     {
         int count = 0;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -62,10 +61,7 @@ protected:
 
     std::string read_user_file(const char* name) const
     {
-        std::ifstream in(dir / "user" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return read_file_text(dir / "user" / name);
     }
 };
 

@@ -52,10 +52,7 @@ protected:
 
     std::string read_user_file(const char* name) const
     {
-        std::ifstream in(temp.path / "user" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return read_file_text(temp.path / "user" / name);
     }
     void write_user_file(const char* name, const std::string& text) const
     {

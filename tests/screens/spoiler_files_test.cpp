@@ -6,8 +6,6 @@
 #include "screens/spoiler_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,17 +27,9 @@ namespace {
 
 constexpr char ESC = '\x1b';
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string golden(const char* name)
 {
-    return read_file(std::filesystem::path(TEST_SOURCE_DIR) / "tests/screens/fixtures/spoilers" /
+    return read_file_text(std::filesystem::path(TEST_SOURCE_DIR) / "tests/screens/fixtures/spoilers" /
                      name);
 }
 
@@ -63,7 +53,7 @@ protected:
         world.tear_down();
     }
 
-    std::string written(const char* name) const { return read_file(temp.path / name); }
+    std::string written(const char* name) const { return read_file_text(temp.path / name); }
 
     static std::string last_message()
     {

@@ -4,8 +4,6 @@
 #include "screens/visual_menus.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -108,10 +106,7 @@ protected:
 
     std::string user_file(const char* name) const
     {
-        std::ifstream in(temp.path / "user" / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return read_file_text(temp.path / "user" / name);
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 class temp_directory {
@@ -31,6 +33,15 @@ public:
 
     std::filesystem::path path;
 };
+
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string read_file_text(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Row `row` of a screen text made of rows ended by '\n', as
 // recording_terminal::grid_screen_text gives it.
