@@ -238,19 +238,65 @@ PangoLayout* make_layout(cairo_t* cr, const term_window* window)
 
 // Copies tile (row, column) of the set to the rectangle, stretched without
 // smoothing; SOURCE copies it whole, OVER through the mask's alpha.
+// Copies of the tile set scaled to the tile sizes in use.  Drawing a tile
+// from a copy of its own size is a plain copy; scaling every tile as it was
+// drawn took most of the time of a whole map.  A copy keeps its source alive,
+// so a new tile set never meets a copy of the old one at the same address.
+struct scaled_tile_set {
+    cairo_surface_t* source = nullptr;
+    int width = 0;
+    int height = 0;
+    cairo_surface_t* scaled = nullptr;
+};
+constexpr int scaled_tile_set_count = 4;
+scaled_tile_set scaled_tile_sets[scaled_tile_set_count];
+int next_scaled_tile_set = 0;
+
+cairo_surface_t* tile_set_of_size(int width, int height)
+{
+    const int size = tile_source_size;
+    cairo_surface_t* source = tile_image.bitmap;
+    if (width == size && height == size) return source;
+    for (const scaled_tile_set& set : scaled_tile_sets)
+        if (set.source == source && set.width == width && set.height == height) return set.scaled;
+    scaled_tile_set& set = scaled_tile_sets[next_scaled_tile_set];
+    next_scaled_tile_set = (next_scaled_tile_set + 1) % scaled_tile_set_count;
+    if (set.scaled) cairo_surface_destroy(set.scaled);
+    if (set.source) cairo_surface_destroy(set.source);
+    set = scaled_tile_set{};
+    cairo_surface_t* scaled = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, tile_image.width / size * width, tile_image.height / size * height);
+    if (cairo_surface_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scaled);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(scaled);
+    cairo_scale(cr, static_cast<double>(width) / size, static_cast<double>(height) / size);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    set.source = cairo_surface_reference(source);
+    set.width = width;
+    set.height = height;
+    set.scaled = scaled;
+    return scaled;
+}
+
 void put_tile(cairo_t* cr, int row, int column, double x, double y, int width, int height,
               cairo_operator_t op)
 {
     int size = tile_source_size;
-    if (!tile_image.bitmap || size <= 0) return;
+    if (!tile_image.bitmap || size <= 0 || width <= 0 || height <= 0) return;
     // A tile outside the set draws nothing rather than a neighbour's pixels.
     if ((column + 1) * size > tile_image.width || (row + 1) * size > tile_image.height) return;
+    cairo_surface_t* tiles = tile_set_of_size(width, height);
+    if (!tiles) return;
     cairo_save(cr);
     cairo_rectangle(cr, x, y, width, height);
     cairo_clip(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, static_cast<double>(width) / size, static_cast<double>(height) / size);
-    cairo_set_source_surface(cr, tile_image.bitmap, -column * size, -row * size);
+    cairo_set_source_surface(cr, tiles, x - column * width, y - row * height);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, op);
     cairo_paint(cr);

@@ -192,6 +192,25 @@ TEST_F(Slots, WithoutAMaskTheTileIsCopiedStraightAndStretched)
     EXPECT_TRUE(bounds_of_other_pixels(window, cells(0, 0, 4, 2), pixel{0, 0, 255}).empty());
 }
 
+TEST_F(Slots, AStretchedTileComesFromTheTileSetNowLoaded)
+{
+    use_test_tiles(1);
+    draw_tile(1, 1, 0x81, 0x80, 0x80, 0x81);
+    box cell = cells(1, 1, 1, 1);
+    ASSERT_EQ(pixel_at(window, cell.left + 4, cell.top + 8), thing_green);
+
+    // Another set of the same size, every pixel one colour.
+    ASSERT_TRUE(write_test_bmp(graphics_dir + "/plain.bmp", 32, 32,
+                               [](int, int) { return pixel{200, 40, 0}; }));
+    dib_image plain{};
+    ASSERT_TRUE(load_bmp_file(nullptr, (graphics_dir + "/plain.bmp").c_str(), &plain));
+    release_tile_graphics();
+    tile_image = plain;
+    tile_source_size = 16;
+    draw_tile(1, 1, 0x81, 0x80, 0x80, 0x81);
+    EXPECT_EQ(pixel_at(window, cell.left + 4, cell.top + 8), (pixel{200, 40, 0}));
+}
+
 TEST_F(Slots, IsometricTilesGoToTheirDiamondPlaces)
 {
     use_test_tiles(2);
