@@ -61,7 +61,8 @@ std::string make_home(const char* name)
     const fs::path home = fs::path(BENCH_BINARY_DIR) / "bench-homes" / name;
     fs::remove_all(home);
     fs::create_directories(home / "lib" / "apex");
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(BENCH_BINARY_DIR) / "lib")) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(BENCH_BINARY_DIR) / "lib")) {
         if (entry.path().filename() == "apex") continue;
         fs::create_directory_symlink(entry.path(), home / "lib" / entry.path().filename());
     }
@@ -98,8 +99,9 @@ bool prompt_drawn()
     if (!main.drawing_area || !gtk_widget_get_mapped(main.window_handle)) return false;
     GdkWindow* area = gtk_widget_get_window(main.drawing_area);
     if (!area) return false;
-    GdkPixbuf* row = gdk_pixbuf_get_from_window(area, main.border_left, main.border_top + 23 * main.tile_height,
-                                                80 * main.tile_width, main.tile_height);
+    GdkPixbuf* row =
+        gdk_pixbuf_get_from_window(area, main.border_left, main.border_top + 23 * main.tile_height,
+                                   80 * main.tile_width, main.tile_height);
     if (!row) return false;
     const guchar* pixels = gdk_pixbuf_read_pixels(row);
     const int stride = gdk_pixbuf_get_rowstride(row);
@@ -130,6 +132,9 @@ bool waiting_for_key = false;
 std::size_t keys_sent = 0;
 int walked = 0;
 int settling = 0;
+bool stairs_steps = false;
+unsigned there_key = 0;
+unsigned back_key = 0;
 long long key_sent_at = 0;
 
 void send_key(unsigned key_value)
@@ -170,7 +175,39 @@ int watch_requests(int code, int value)
 bool open_sky(int y, int x)
 {
     const int terrain = grid_terrain[y][x];
-    return terrain_has(terrain, TF_MOVE) && terrain_has(terrain, TF_OUTSIDE) && grid_monster[y][x] <= 0;
+    return terrain_has(terrain, TF_MOVE) && terrain_has(terrain, TF_OUTSIDE) &&
+           grid_monster[y][x] <= 0;
+}
+
+// Where the steps go back and forth, once the arrival messages are gone
+// (three escapes): east and west on open ground, found by steps south; or,
+// from the staircase the character starts on, to open ground beside it and
+// back, a step that redraws the whole map.
+bool choose_steps()
+{
+    if (settling < 3) return false;
+    const int y = player.grid_y, x = player.grid_x;
+    if (!stairs_steps) {
+        if (!(open_sky(y, x) && open_sky(y, x + 1))) return false;
+        there_key = GDK_KEY_6;
+        back_key = GDK_KEY_4;
+        return true;
+    }
+    if (player.outside) std::_Exit(8);
+    const struct {
+        int dy, dx;
+        unsigned there, back;
+    } steps[] = {{0, 1, GDK_KEY_6, GDK_KEY_4},
+                 {0, -1, GDK_KEY_4, GDK_KEY_6},
+                 {1, 0, GDK_KEY_2, GDK_KEY_8},
+                 {-1, 0, GDK_KEY_8, GDK_KEY_2}};
+    for (const auto& step : steps) {
+        if (!open_sky(y + step.dy, x + step.dx)) continue;
+        there_key = step.there;
+        back_key = step.back;
+        return true;
+    }
+    std::_Exit(8);
 }
 
 gboolean type_next_key(gpointer)
@@ -187,23 +224,21 @@ gboolean type_next_key(gpointer)
         report("rss %lld\n", resident_kilobytes());
         std::_Exit(0);
     }
-    // Escapes clear the arrival messages; steps south find open sky with
-    // more east of it; then back and forth along the row.
-    const int y = player.grid_y, x = player.grid_x;
-    if (walked == 0 && !(open_sky(y, x) && open_sky(y, x + 1))) {
+    if (walked == 0 && !choose_steps()) {
         if (++settling > SETTLING_KEYS_MAX) std::_Exit(7);
         send_key(settling <= 3 ? GDK_KEY_Escape : GDK_KEY_2);
         return G_SOURCE_CONTINUE;
     }
-    const unsigned key = walked % 2 ? GDK_KEY_4 : GDK_KEY_6;
+    const unsigned key = walked % 2 ? back_key : there_key;
     ++walked;
     key_sent_at = nanoseconds_now();
     send_key(key);
     return G_SOURCE_CONTINUE;
 }
 
-int walk_in_town(const char* program)
+int walk_in_town(const char* program, bool on_the_stairs)
 {
+    stairs_steps = on_the_stairs;
     if (start_front_end(program, "") != 0) return 1;
     const long long give_up = nanoseconds_now() + 10'000'000'000LL;
     while (!gtk_widget_get_mapped(term_windows[main_window_index].window_handle)) {
@@ -242,7 +277,8 @@ child_run run_child(const char* mode, const std::string& program, std::size_t wa
     std::string self = fs::read_symlink("/proc/self/exe").string();
     std::string child_mode = mode;
     std::string program_path = program;
-    char* arguments[] = {self.data(), const_cast<char*>("--child"), child_mode.data(), program_path.data(), nullptr};
+    char* arguments[] = {self.data(), const_cast<char*>("--child"), child_mode.data(),
+                         program_path.data(), nullptr};
     pid_t child = 0;
     const long long start = nanoseconds_now();
     const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, environ);
@@ -300,10 +336,9 @@ const child_run& walking_game()
     return run;
 }
 
-void BM_WalkingKeyToScreen(benchmark::State& state)
+// The keys' times of a game as figures of a benchmark.
+void report_keys(benchmark::State& state, const child_run& run)
 {
-    if (!have_display(state)) return;
-    const child_run& run = walking_game();
     if (!run.ok) {
         state.SkipWithError("the walking game did not finish");
         return;
@@ -317,7 +352,26 @@ void BM_WalkingKeyToScreen(benchmark::State& state)
     }
     state.counters["longest_ms"] = static_cast<double>(longest) / 1e6;
 }
-BENCHMARK(BM_WalkingKeyToScreen)->UseManualTime()->Iterations(WALKING_KEYS)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkingKeyToScreen(benchmark::State& state)
+{
+    if (have_display(state)) report_keys(state, walking_game());
+}
+BENCHMARK(BM_WalkingKeyToScreen)
+    ->UseManualTime()
+    ->Iterations(WALKING_KEYS)
+    ->Unit(benchmark::kMicrosecond);
+
+// Each step changes whether the sky is overhead, so the whole map is drawn.
+void BM_StairsStepToScreen(benchmark::State& state)
+{
+    if (have_display(state))
+        report_keys(state, run_child("stairs", make_home("stairs"), WALKING_KEYS));
+}
+BENCHMARK(BM_StairsStepToScreen)
+    ->UseManualTime()
+    ->Iterations(WALKING_KEYS)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentMemoryInAGame(benchmark::State& state)
 {
@@ -339,7 +393,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "frame") == 0) return show_first_frame(argv[3]);
-        if (std::strcmp(argv[2], "walk") == 0) return walk_in_town(argv[3]);
+        if (std::strcmp(argv[2], "walk") == 0) return walk_in_town(argv[3], false);
+        if (std::strcmp(argv[2], "stairs") == 0) return walk_in_town(argv[3], true);
         return 9;
     }
     benchmark::Initialize(&argc, argv);

@@ -115,8 +115,8 @@ TEST(SavefileCrash, AKilledSaveLeavesTheLastGoodFileOrTheNewOne)
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child saved " << SAVES_PER_CHILD
-                                         << " times or failed, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the child saved " << SAVES_PER_CHILD << " times or failed, status " << status;
 
         const long turn = loaded_turn(file_bytes(path));
         ASSERT_GE(turn, last_turn) << "kill " << kill_count << " after " << wait << " us";
@@ -128,8 +128,9 @@ TEST(SavefileCrash, AKilledSaveLeavesTheLastGoodFileOrTheNewOne)
             const std::vector<std::uint8_t> bytes = file_bytes(spare);
             const bool whole = bytes.size() == whole_size;
             torn_left += whole ? 0 : 1;
-            EXPECT_EQ(loaded_turn(bytes) >= 0, whole) << "kill " << kill_count << ", " << bytes.size()
-                                                     << " of " << whole_size << " bytes";
+            EXPECT_EQ(loaded_turn(bytes) >= 0, whole)
+                << "kill " << kill_count << ", " << bytes.size() << " of " << whole_size
+                << " bytes";
         }
     }
     savefile_path[0] = '\0';
