@@ -29,6 +29,7 @@
 #include "objects/store_record.h"
 #include "screens/option_table.h"
 #include "support/interned_strings.h"
+#include "support/japanese.h"
 #include "support/message_line.h"
 #include "support/message_log.h"
 #include "support/random.h"
@@ -626,6 +627,12 @@ int rebuild_item(item& object, int stored_dice, int stored_sides)
     object.damage_sides = kind.dice_sides;
     object.wgt = kind.weight;
     if (object.pval < 0) object.ident |= IDENT_BROKEN;
+    // Great weapons grow their dice when made; the kind's would undo that.
+    if (object.damage_dice * object.damage_sides != 0 && stored_dice >= object.damage_dice &&
+        stored_sides >= object.damage_sides) {
+        object.damage_dice = static_cast<std::uint8_t>(stored_dice);
+        object.damage_sides = static_cast<std::uint8_t>(stored_sides);
+    }
     if (object.name1) {
         const artifact_def& artifact = artifact_defs[object.name1];
         object.pval = artifact.pval;
@@ -1125,13 +1132,26 @@ bool save_is_older_than(int x, int y, int z)
 void read_save_text(char* buffer, int size)
 {
     int kept = 0;
+    bool cut = false;
     while (true) {
         std::uint8_t c = read_byte();
         if (cursor.past_end || c == 0) break;
-        if (kept < size) buffer[kept++] = static_cast<char>(c);
+        if (kept < size)
+            buffer[kept++] = static_cast<char>(c);
+        else
+            cut = true;
     }
     if (kept < size) buffer[kept] = '\0';
+    if (kept == size) cut = true;
     buffer[size - 1] = '\0';
+    if (!cut) return;
+    // A text cut short never ends in half a double-byte character.
+    const int length = static_cast<int>(std::strlen(buffer));
+    for (int i = 0; i < length; i++) {
+        if (!is_sjis_lead_byte(static_cast<unsigned char>(buffer[i]))) continue;
+        if (i + 1 == length) buffer[i] = '\0';
+        i++;
+    }
 }
 
 void show_load_note(const char* text)

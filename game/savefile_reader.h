@@ -50,7 +50,8 @@ int read_saved_item(item& object);
 bool save_is_older_than(int x, int y, int z);
 
 // Reads bytes up to and including a NUL, keeps the first `size`, and always
-// ends the buffer with a NUL at `size` - 1.
+// ends the buffer with a NUL at `size` - 1; a text cut short loses the half
+// of a double-byte character the cut would leave at its end.
 void read_save_text(char* buffer, int size);
 
 // Writes the text on the load-note row and refreshes; the row steps down

@@ -632,3 +632,23 @@ TEST_F(SavefileLoad, DeadCharacterStartsANewOneUnlessWizard)
 }
 
 }  // namespace
+
+namespace {
+
+// A long message is kept to 127 bytes; the cut never leaves the first half
+// of a double-byte character at the end.
+TEST_F(SavefileReader, ALongMessageIsCutBetweenCharacters)
+{
+    std::string odd = "a";  // puts the double-byte characters on odd offsets
+    for (int i = 0; i < 80; i++) odd += "あ";
+    std::string even;
+    for (int i = 0; i < 80; i++) even += "い";
+    save_content c;
+    c.messages = {{odd, 0}, {even, 0}};
+    ASSERT_EQ(read(c), 0) << last_load_note();
+    ASSERT_EQ(count_logged_messages(), 2);
+    EXPECT_EQ(std::string(get_logged_message_text(1)), odd.substr(0, 127));
+    EXPECT_EQ(std::string(get_logged_message_text(0)), even.substr(0, 126));
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What must hold between two keys of a game in play, beyond the lists
+// (tests/objects/list_invariants.h): every grid names a terrain record, the
+// blocks-sight bit follows the terrain, the view list is exactly the grids
+// in view, the dynamic-grid list holds the acting terrain, the player stands
+// inside the level; the pack is packed from its first slot and its counts
+// match, and every carried item holds at least one thing.  One line per
+// fault, none when all is sound.
+std::vector<std::string> find_play_faults();
