@@ -68,6 +68,21 @@ void check_carried_items(std::vector<std::string>& faults)
     if (worn != player.equipment_count)
         faults.push_back("equipment_count " + std::to_string(player.equipment_count) + " but " +
                          std::to_string(worn) + " worn");
+}
+
+}  // namespace
+
+std::vector<std::string> find_play_faults()
+{
+    std::vector<std::string> faults;
+    check_grids(faults);
+    check_carried_items(faults);
+    return faults;
+}
+
+std::vector<std::string> find_empty_items()
+{
+    std::vector<std::string> faults;
     for (int slot = 0; slot < CARRIED_ITEM_COUNT; slot++) {
         const item& object = carried_items[slot];
         if (object.kind && object.number < 1)
@@ -79,14 +94,5 @@ void check_carried_items(std::vector<std::string>& faults)
             faults.push_back("item " + std::to_string(i) + " holds " +
                              std::to_string(item_list[i].number) + " things");
     }
-}
-
-}  // namespace
-
-std::vector<std::string> find_play_faults()
-{
-    std::vector<std::string> faults;
-    check_grids(faults);
-    check_carried_items(faults);
     return faults;
 }

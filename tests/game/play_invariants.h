@@ -8,6 +8,10 @@
 // blocks-sight bit follows the terrain, the view list is exactly the grids
 // in view, the dynamic-grid list holds the acting terrain, the player stands
 // inside the level; the pack is packed from its first slot and its counts
-// match, and every carried item holds at least one thing.  One line per
-// fault, none when all is sound.
+// match.  One line per fault, none when all is sound.
 std::vector<std::string> find_play_faults();
+
+// Between commands, also: every item, carried or on the floor, holds at
+// least one thing (while a command tells what it used up, the emptied slot
+// may still wait for its removal).
+std::vector<std::string> find_empty_items();

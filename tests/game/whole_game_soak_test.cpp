@@ -43,6 +43,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/list_invariants.h"
+#include "objects/store_record.h"
 #include "support/japanese.h"
 #include "support/key_input.h"
 #include "support/message_line.h"
@@ -291,7 +292,11 @@ private:
         }
         faults_.push_back("key " + std::to_string(keys_) + ", depth " +
                           std::to_string(player.depth) + ", game turn " +
-                          std::to_string(game_turn) + ": " + text + "\n  the last keys: " + last);
+                          std::to_string(game_turn) + ": " + text + "\n  the last keys: " + last +
+                          (screen_ ? " (" + std::to_string(screen_->scripted_keys_left()) +
+                                         " of them not typed yet)\n  the screen:\n" +
+                                         screen_->grid_screen_text()
+                                   : std::string()));
     }
 
     // What a program started afresh holds: the library read again, nothing
@@ -364,7 +369,7 @@ private:
                 return;
             }
             saves_checked_++;
-            if (level_ready) check_invariants(which + " loaded");
+            if (level_ready) check_invariants(which + " loaded", true);
             const std::vector<std::uint8_t> first = plain_bytes(bytes, true);
             const std::vector<std::uint8_t> again = rewrite();
             const std::vector<std::uint8_t> loose = recomputed_bits(again);
@@ -376,12 +381,6 @@ private:
                 fault(which + " (" + std::to_string(first.size()) + " bytes) writes again " +
                       std::to_string(again.size()) + " bytes, first differing at byte " +
                       std::to_string(at));
-                if (std::getenv("SOAK_DUMP")) {
-                    std::ofstream("/tmp/soak-first.bin", std::ios::binary)
-                        .write(reinterpret_cast<const char*>(first.data()), first.size());
-                    std::ofstream("/tmp/soak-again.bin", std::ios::binary)
-                        .write(reinterpret_cast<const char*>(again.data()), again.size());
-                }
             }
         }
     }
@@ -409,6 +408,19 @@ private:
         for (int i = 1; i < monster_list_top; i++) monster_list[i].marks ^= FROM_THE_LEVEL;
         add(rewrite());
         for (int i = 1; i < monster_list_top; i++) monster_list[i].marks ^= FROM_THE_LEVEL;
+        // Any item may be marked broken as it loads (a negative pval, a kind,
+        // artifact or ego of no value).
+        std::vector<std::pair<item*, std::uint8_t>> broken;
+        auto note_broken = [&](item& object) {
+            if (object.kind && (object.ident & IDENT_BROKEN)) broken.push_back({&object, object.ident});
+        };
+        for (item& object : carried_items) note_broken(object);
+        for (int i = 1; i < item_list_top; i++) note_broken(item_list[i]);
+        for (store_record& store : stores)
+            for (item& object : store.stock) note_broken(object);
+        for (auto& [object, ident] : broken) object->ident = ident & ~IDENT_BROKEN;
+        add(rewrite());
+        for (auto& [object, ident] : broken) object->ident = ident;
         // A monster placed in view disturbs, which ends searching; arriving on
         // the level ends it anyway.
         player.searching_mode ^= 1;
@@ -433,10 +445,12 @@ private:
         return loose;
     }
 
-    void check_invariants(const std::string& when)
+    void check_invariants(const std::string& when, bool between_commands)
     {
         std::vector<std::string> found = find_list_faults();
         for (const std::string& f : find_play_faults()) found.push_back(f);
+        if (between_commands)
+            for (const std::string& f : find_empty_items()) found.push_back(f);
         if (!found.empty()) fault(when + ": " + found.front());
     }
 
@@ -469,8 +483,10 @@ private:
         dog_.tick();
         note_savefile();
         count_characters_and_levels();
-        if (++waits_ % CHECK_EVERY_WAITS == 0) {
-            if (in_play()) check_invariants("in play");
+        // SOAK_EVERY in the environment checks at every key, to find the key
+        // that broke something.
+        if (++waits_ % (std::getenv("SOAK_EVERY") ? 1 : CHECK_EVERY_WAITS) == 0) {
+            if (in_play()) check_invariants("in play", key_reader_modes.command_mode);
             if (!faults_.empty()) throw session_over{};
             // What the terminal recorded is not looked at: keep it short.
             screen_->clear_calls();
@@ -481,8 +497,7 @@ private:
             // Out of keys: leave whatever is open and end the game.
             ending_keys_ += 6;
             if (ending_keys_ > ENDING_KEYS) {
-                fault("the game did not end once its keys were spent; the screen:\n" +
-                      screen_->grid_screen_text());
+                fault("the game did not end once its keys were spent");
                 throw session_over{};
             }
             screen_->script_keys(std::string{ESC, ESC, CTRL_X, ESC, 'y', ESC});
@@ -724,21 +739,11 @@ TEST_P(WholeGameSoak, RandomKeysKeepTheGameAndItsSavefilesSound)
     EXPECT_GT(soak.saves_checked(), 0) << soak.report();
 }
 
-// Shards 4 and 7 find faults not mended yet: a colour-menu file prompt that
-// no key ends, and a pack slot left holding no items.  They stay here, run
-// with --gtest_also_run_disabled_tests, until those are mended.
-constexpr int OPEN_FAULTS[] = {4, 7};
-
-std::vector<int> sound_shards()
+std::string shard_name(const testing::TestParamInfo<int>& info)
 {
-    std::vector<int> shards;
-    for (int shard = 0; shard < SHARDS; shard++)
-        if (std::find(std::begin(OPEN_FAULTS), std::end(OPEN_FAULTS), shard) == std::end(OPEN_FAULTS))
-            shards.push_back(shard);
-    return shards;
+    return "shard" + std::to_string(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, WholeGameSoak, testing::ValuesIn(sound_shards()));
-INSTANTIATE_TEST_SUITE_P(DISABLED_OpenFaults, WholeGameSoak, testing::ValuesIn(OPEN_FAULTS));
+INSTANTIATE_TEST_SUITE_P(Shards, WholeGameSoak, testing::Range(0, SHARDS), shard_name);
 
 }  // namespace
