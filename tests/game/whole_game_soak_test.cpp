@@ -370,8 +370,21 @@ private:
             }
             saves_checked_++;
             if (level_ready) check_invariants(which + " loaded", true);
-            const std::vector<std::uint8_t> first = plain_bytes(bytes, true);
             const std::vector<std::uint8_t> again = rewrite();
+            if (player.is_dead) {
+                // What a dead character knew of the artifacts is dropped as
+                // it loads (the next character makes his own): his file must
+                // load, and what it writes again must load to itself.
+                save_count--;
+                const std::vector<std::uint8_t> stored = write_savefile_to_memory();
+                fresh_start();
+                if (read_save_bytes(stored.data(), stored.size()) != 0 || !player.is_dead)
+                    fault(which + ", a dead character's, written again does not load");
+                else if (rewrite() != again)
+                    fault(which + ", a dead character's, changes at each loading");
+                continue;
+            }
+            const std::vector<std::uint8_t> first = plain_bytes(bytes, true);
             const std::vector<std::uint8_t> loose = recomputed_bits(again);
             std::size_t at = 0;
             while (at < again.size() && at < first.size() &&
