@@ -8,6 +8,7 @@
 #include "data/world_defs.h"
 #include "level/level_grids.h"
 #include "monsters/monster_record.h"
+#include "monsters/race_lore.h"
 #include "objects/item_record.h"
 
 player_record player;
@@ -57,6 +58,8 @@ void reset_player()
         monster_def& race = monster_defs[i];
         race.alive = 0;
         race.max_alive = (race.flags1 & race_flag1_unique) ? 1 : ALIVE_AT_ONCE;
+        // Kills of earlier lives stay in the lore; this life starts at none.
+        if (race_lore* lore = lore_of(i)) lore->kills_this_life = 0;
     }
     if (races > 1) monster_defs[races - 1].max_alive = 0;
 

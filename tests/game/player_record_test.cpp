@@ -9,6 +9,7 @@
 #include "data/world_defs.h"
 #include "level/level_grids.h"
 #include "monsters/monster_record.h"
+#include "monsters/race_lore.h"
 #include "objects/item_record.h"
 
 namespace {
@@ -121,6 +122,21 @@ TEST_F(PlayerRecordResetWorld, StartsTheWorldAfresh)
         EXPECT_EQ(0, kinds[i].tried) << i;
     }
     for (int i = 1; i < 4; ++i) EXPECT_EQ(0, races[i].alive) << i;
+}
+
+TEST_F(PlayerRecordResetWorld, TheLoreForgetsOnlyThisLifesKills)
+{
+    allocate_lore_table(4);
+    for (int i = 0; i < 4; ++i) {
+        lore_table[i].kills_this_life = 5;
+        lore_table[i].kills_all_lives = 9;
+    }
+    reset_player();
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(0, lore_table[i].kills_this_life) << i;
+        EXPECT_EQ(9, lore_table[i].kills_all_lives) << i;
+    }
+    free_lore_table();
 }
 
 TEST_F(PlayerRecordResetWorld, AUniqueAppearsOnceAndTheLastRaceNever)

@@ -204,10 +204,12 @@ void check_status_redraws(const recording_terminal& screen, std::vector<std::str
         faults.push_back("the status fields after partial redraws differ from a full redraw");
 }
 
+// Each level starts a new character, so only the count over all lives sums
+// the whole soak.
 int total_kills()
 {
     int kills = 0;
-    for (int r = 1; r < lore_table_size; r++) kills += lore_table[r].kills_this_life;
+    for (int r = 1; r < lore_table_size; r++) kills += lore_table[r].kills_all_lives;
     return kills;
 }
 
