@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/map_display.h"
@@ -41,6 +42,8 @@ void interrupt_player(bool stop_searching, int /*unused*/)
         player.pending_redraw |= REDRAW_STATE;
     }
     if (option_on(OPT_flush_disturb)) request_input_flush();
+    // "easy_search" waits for twenty quiet turns from here.
+    player.last_disturbance_turn = game_turn;
 }
 
 void track_monster_health(int monster_index)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/game_state.h"
 #include "game/player_record.h"
 #include "screens/option_table.h"
 #include "support/key_input.h"
@@ -47,6 +48,7 @@ TEST_F(Disturbance, InterruptionEndsWhatRunsOverTurns)
     };
     for (const interrupt_case& c : cases) {
         reset_player();
+        game_turn = 4000 + static_cast<int>(&c - cases);
         player.command_repeat = c.repeat;
         player.rest_count = c.rest;
         player.run_steps = c.run;
@@ -63,6 +65,8 @@ TEST_F(Disturbance, InterruptionEndsWhatRunsOverTurns)
         EXPECT_EQ(player.pending_redraw, c.redraw) << c.name;
         EXPECT_EQ(player.pending_window, 0u) << c.name;
         EXPECT_FALSE(key_reader_modes.key_flush_request) << c.name;
+        // Even an idle player's interruption restarts the quiet count.
+        EXPECT_EQ(player.last_disturbance_turn, game_turn) << c.name;
     }
 }
 
