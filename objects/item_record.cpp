@@ -7,6 +7,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/level_summary.h"
 #include "level/map_display.h"
 #include "monsters/monster_record.h"
 #include "support/message_line.h"
@@ -160,8 +161,8 @@ std::int16_t claim_item_slot()
             return static_cast<std::int16_t>(i);
         }
     }
-    // Silent during level generation once the game loop's level flag is in.
-    show_message("アイテムが多すぎる！");
+    // The generator handles a full list itself, by building again.
+    if (level_ready) show_message("アイテムが多すぎる！");
     return 0;
 }
 
@@ -280,8 +281,9 @@ void squeeze_item_list(int count)
 
 void clear_item_list()
 {
-    // Until the game loop's level flag is in, a level counts as in play.
-    bool artifacts_return = player_options.options[OPT_adult_preserve] != 0;
+    // An artifact of a level that never came into play (a rejected try) was
+    // never found, so it may be made again.
+    bool artifacts_return = !level_ready || player_options.options[OPT_adult_preserve] != 0;
     for (int i = 1; i < item_list_top && i < item_list_capacity; i++) {
         item& object = item_list[i];
         if (object.kind == 0) continue;

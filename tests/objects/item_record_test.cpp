@@ -8,6 +8,7 @@
 
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/level_summary.h"
 #include "monsters/monster_record.h"
 #include "objects/list_invariants.h"
 #include "objects/list_world.h"
@@ -72,9 +73,13 @@ TEST_F(ItemListTest, ClaimsHandOutTheTopThenReuseHoles)
     EXPECT_EQ(count_logged_messages(), 0);
 }
 
-TEST_F(ItemListTest, FullListRefusesWithAMessage)
+TEST_F(ItemListTest, FullListRefusesWithAMessageOnlyOnALevelInPlay)
 {
     for (int i = 1; i < 32; i++) ASSERT_NE(world.drop_item(10, 10, plain, i), 0);
+    level_ready = false;  // the generator builds again instead
+    EXPECT_EQ(claim_item_slot(), 0);
+    EXPECT_EQ(count_logged_messages(), 0);
+    level_ready = true;
     EXPECT_EQ(claim_item_slot(), 0);
     EXPECT_EQ(item_count, 31);
     EXPECT_EQ(last_message(), "アイテムが多すぎる！");
@@ -404,15 +409,18 @@ TEST_F(ItemListTest, SqueezeAskingForMoreThanIsLiveEnds)
     EXPECT_EQ(item_list_top, 1);
 }
 
-TEST_F(ItemListTest, ClearingFreesUnknownArtifactsOnlyUnderPreserve)
+TEST_F(ItemListTest, ClearingFreesUnknownArtifactsUnderPreserveOrOffALevelInPlay)
 {
     struct case_row {
+        bool in_play;
         bool preserve;
         bool known;
         int created_after;
     };
-    for (const case_row& row :
-         {case_row{false, false, 1}, case_row{true, false, 0}, case_row{true, true, 1}}) {
+    for (const case_row& row : {case_row{true, false, false, 1}, case_row{true, true, false, 0},
+                                case_row{true, true, true, 1}, case_row{false, false, false, 0},
+                                case_row{false, false, true, 1}}) {
+        level_ready = row.in_play;
         player_options.options[OPT_adult_preserve] = row.preserve;
         int artifact = world.add_artifact();
         world.artifacts[artifact].created = 1;
@@ -420,7 +428,7 @@ TEST_F(ItemListTest, ClearingFreesUnknownArtifactsOnlyUnderPreserve)
         if (row.known) item_list[index].ident |= IDENT_KNOWN;
         clear_item_list();
         EXPECT_EQ(world.artifacts[artifact].created, row.created_after)
-            << row.preserve << " " << row.known;
+            << row.in_play << " " << row.preserve << " " << row.known;
     }
 }
 
