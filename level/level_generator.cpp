@@ -393,13 +393,6 @@ void clear_level_for_try(int depth)
 // built again.
 constexpr int MONSTER_GRID_ATTEMPTS = 10000;
 
-bool is_open_monster_grid(int y, int x)
-{
-    const int terrain = grid_terrain[y][x];
-    return terrain_has(terrain, TF_PLACE) && terrain_has(terrain, TF_DROP) &&
-           !terrain_has(terrain, TF_PERMANENT) && grid_item[y][x] == 0 && grid_monster[y][x] == 0;
-}
-
 // A random inner grid for a quest monster (open floor) or a guardian of the
 // race (any grid it can move on); false when none was found.
 bool find_monster_start_grid(int race, bool guardian, int* y, int* x)
@@ -409,7 +402,7 @@ bool find_monster_start_grid(int race, bool guardian, int* y, int* x)
         const int gx = 1 + static_cast<int>(random_below(LEVEL_WIDTH - 2));
         const bool fits = guardian ? grid_monster[gy][gx] == 0 &&
                                          classify_monster_passage(gy, gx, race) >= PASSAGE_WALK
-                                   : is_open_monster_grid(gy, gx);
+                                   : is_open_placement_grid(gy, gx);
         if (fits) {
             *y = gy;
             *x = gx;

@@ -199,6 +199,13 @@ bool is_player_grid_unseen()
     return (grid_info[player.grid_y][player.grid_x] & GRID_SEEN) == 0;
 }
 
+bool is_open_placement_grid(int y, int x)
+{
+    const int terrain = grid_terrain[y][x];
+    return terrain_has(terrain, TF_PLACE) && terrain_has(terrain, TF_DROP) &&
+           !terrain_has(terrain, TF_PERMANENT) && grid_item[y][x] == 0 && grid_monster[y][x] == 0;
+}
+
 bool can_alter_grid(int y, int x)
 {
     if (terrain_defs[grid_terrain[y][x]].flags1 & terrain_flag_bit(TF_PERMANENT)) return false;

@@ -114,4 +114,8 @@ bool is_player_grid_unseen();
 // False on PERMANENT terrain or where the pile holds an artifact.
 bool can_alter_grid(int y, int x);
 
+// Empty ground a monster may be set down on: PLACE and DROP terrain, not
+// PERMANENT, with no item and no monster.
+bool is_open_placement_grid(int y, int x);
+
 bool is_quest_depth(int depth);

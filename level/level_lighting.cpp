@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "data/monster_defs.h"
+#include "data/world_defs.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
+#include "level/dungeon_zones.h"
 #include "level/level_grids.h"
 #include "level/map_display.h"
 #include "level/map_viewport.h"
 #include "level/terrain_flags.h"
+#include "monsters/monster_creation.h"
 #include "objects/item_record.h"
 #include "screens/option_table.h"
 #include "support/random.h"
@@ -28,6 +32,45 @@ inline bool option(int index)
 inline bool is_inner_grid(int y, int x)
 {
     return y >= inner_top && y <= inner_bottom && x >= inner_left && x <= inner_right;
+}
+
+// Random picks before the search for the guardian's grid scans the area;
+// without a bound a crowded area would never let the night fall.
+constexpr int GUARDIAN_GRID_PICKS = 10000;
+
+bool pick_guardian_grid(int rows, int columns, int* y, int* x)
+{
+    for (int i = 0; i < GUARDIAN_GRID_PICKS; i++) {
+        const int ty = static_cast<int>(random_below(static_cast<std::uint32_t>(rows)));
+        const int tx = static_cast<int>(random_below(static_cast<std::uint32_t>(columns)));
+        if (is_open_placement_grid(ty, tx)) {
+            *y = ty;
+            *x = tx;
+            return true;
+        }
+    }
+    for (int ty = 0; ty < rows; ty++) {
+        for (int tx = 0; tx < columns; tx++) {
+            if (is_open_placement_grid(ty, tx)) {
+                *y = ty;
+                *x = tx;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The zone's guardian walks by night when none of its race is alive.
+void place_night_guardian(int rows, int columns)
+{
+    if (monster_defs == nullptr || limits_record == nullptr) return;
+    const int guardian = find_zone_for_depth(player.dungeon, player.depth).guardian;
+    if (guardian <= 0 || guardian >= limits_record->race_count) return;
+    if (monster_defs[guardian].alive != 0) return;
+    int y = 0;
+    int x = 0;
+    if (pick_guardian_grid(rows, columns, &y, &x)) create_monster_with_company(y, x, guardian, true, true);
 }
 
 void request_relight()
@@ -150,5 +193,6 @@ void light_surface_level(bool is_day)
             redraw_grid(y, x);
         }
     }
+    if (!is_day) place_night_guardian(rows, columns);
     request_relight();
 }

@@ -39,20 +39,13 @@ bool is_day()
     return game_turn % 100000 < 50000;
 }
 
-bool is_open_town_grid(int y, int x)
-{
-    const int t = grid_terrain[y][x];
-    return terrain_has(t, TF_PLACE) && terrain_has(t, TF_DROP) && !terrain_has(t, TF_PERMANENT) &&
-           grid_item[y][x] == 0 && grid_monster[y][x] == 0;
-}
-
 // A random open grid of rows 3..18, columns 3..62; false when there is none.
 bool pick_open_town_grid(int* y, int* x)
 {
     for (int i = 0; i < GRID_PICK_ATTEMPTS; i++) {
         const int ty = 3 + static_cast<int>(random_below(16));
         const int tx = 3 + static_cast<int>(random_below(60));
-        if (is_open_town_grid(ty, tx)) {
+        if (is_open_placement_grid(ty, tx)) {
             *y = ty;
             *x = tx;
             return true;
@@ -60,7 +53,7 @@ bool pick_open_town_grid(int* y, int* x)
     }
     for (int ty = 3; ty < 19; ty++) {
         for (int tx = 3; tx < 63; tx++) {
-            if (is_open_town_grid(ty, tx)) {
+            if (is_open_placement_grid(ty, tx)) {
                 *y = ty;
                 *x = tx;
                 return true;

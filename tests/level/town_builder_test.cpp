@@ -12,6 +12,7 @@
 #include "game/player_record.h"
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
+#include "level/level_lighting.h"
 #include "level/level_rooms.h"
 #include "level/shipped_world.h"
 #include "level/terrain_flags.h"
@@ -294,6 +295,29 @@ TEST_F(TownResidents, FourByDayAtTheSurfaceEightAndTheGuardianOtherwise)
     build(towns[0]);
     EXPECT_EQ(monster_count, 8);
     EXPECT_FALSE(guardian_present());
+}
+
+TEST_F(TownResidents, DuskBringsTheGuardianOnceAndDawnNone)
+{
+    ASSERT_EQ(build_counting(1), 4);
+    light_surface_level(true);
+    EXPECT_FALSE(guardian_present());
+
+    light_surface_level(false);
+    ASSERT_TRUE(guardian_present());
+    EXPECT_EQ(monster_count, 5);
+    for (int i = 1; i < monster_list_top; i++) {
+        const monster& m = monster_list[i];
+        if (m.race != guardian) continue;
+        EXPECT_GT(m.sleep, 0) << "it comes asleep";
+        EXPECT_LT(m.y, 22);
+        EXPECT_LT(m.x, 66);
+        EXPECT_TRUE(terrain_has(grid_terrain[m.y][m.x], TF_PLACE));
+    }
+
+    // Alive already: the next dusk adds none.
+    light_surface_level(false);
+    EXPECT_EQ(monster_count, 5);
 }
 
 TEST_F(TownResidents, ResidentsDifferBetweenVisitsWhileTheTownStays)
