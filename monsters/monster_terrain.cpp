@@ -31,18 +31,6 @@ const terrain_def* terrain_record(int terrain)
     return &terrain_defs[terrain];
 }
 
-bool on_surface()
-{
-    if (dungeon_defs == nullptr || limits_record == nullptr) return false;
-    if (player.dungeon >= limits_record->dungeon_count) return false;
-    return player.depth == get_dungeon_top_depth(player.dungeon);
-}
-
-bool is_daytime()
-{
-    return game_turn % 100000 < 50000;
-}
-
 // A water trap endured by living in it, swimming or digging through it;
 // `hot` water also asks for fire immunity.
 bool endures_water(int terrain, const monster_def& race, bool hot, bool mud)
@@ -138,7 +126,7 @@ bool can_race_endure_terrain(int terrain, int race_index)
     if (def == nullptr) return false;
 
     const bool trap = terrain_has(terrain, TF_HIT_TRAP);
-    if (on_surface() && is_daytime() && terrain_has(terrain, TF_OUTSIDE) &&
+    if (is_surface_daylight() && terrain_has(terrain, TF_OUTSIDE) &&
         (race->flags3 & RF3_HURT_LITE)) {
         return false;
     }
@@ -228,4 +216,16 @@ void update_monster_cover(int y, int x, int code, monster& creature)
     }
     if (hidden == SET) creature.marks |= MARK_HIDDEN;
     if (hidden == CLEAR) creature.marks &= static_cast<std::uint16_t>(~MARK_HIDDEN);
+}
+
+bool on_surface()
+{
+    if (dungeon_defs == nullptr || limits_record == nullptr) return false;
+    if (player.dungeon >= limits_record->dungeon_count) return false;
+    return player.depth == get_dungeon_top_depth(player.dungeon);
+}
+
+bool is_surface_daylight()
+{
+    return on_surface() && game_turn % 100000 < 50000;
 }

@@ -20,6 +20,10 @@ enum passage_code : int {
     PASSAGE_DEEP = 9,  // moves inside deep or filled terrain
 };
 
+// The player is on the top depth of his location, and there by day.
+bool on_surface();
+bool is_surface_daylight();
+
 // Whether the race stays on the terrain without harm.  A trap terrain costs
 // a non-SMART, non-STUPID race one random draw.
 bool can_race_endure_terrain(int terrain, int race);

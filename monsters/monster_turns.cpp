@@ -4,6 +4,8 @@
 
 #include "data/monster_defs.h"
 #include "data/world_defs.h"
+#include "effects/effect_types.h"
+#include "effects/projection_monster.h"
 #include "game/energy_table.h"
 #include "game/game_state.h"
 #include "game/pending_change_bits.h"
@@ -18,6 +20,7 @@
 #include "monsters/monster_steps.h"
 #include "monsters/monster_summoning.h"
 #include "monsters/monster_terrain.h"
+#include "monsters/monster_traps.h"
 #include "monsters/monster_visibility.h"
 #include "monsters/race_flags.h"
 #include "monsters/race_lore.h"
@@ -127,6 +130,28 @@ void clear_monster_turn_marks()
         monster_list[index].marks &= static_cast<std::uint16_t>(~MARK_TURN_DONE);
 }
 
+namespace {
+
+// A monster on a grid it cannot live on: the open sky's daylight burns a
+// light-hater, the terrain's trap goes off, or else it chokes.
+void hurt_by_terrain(int index)
+{
+    const monster& creature = monster_list[index];
+    const int y = creature.y;
+    const int x = creature.x;
+    const int terrain = grid_terrain[y][x];
+    const monster_def* race = race_of_monster(creature);
+    if (is_surface_daylight() && (race->flags3 & RF3_HURT_LITE) && terrain_has(terrain, TF_OUTSIDE)) {
+        apply_projection_to_monster(0, 0, y, x, roll_dice(4, 6), EFFECT_LITE);
+    } else if (terrain_defs[terrain].trap_method != 0 && !terrain_has(terrain, TF_HIT_TRAP)) {
+        spring_trap_on_monster(index, y, x);
+    } else {
+        apply_projection_to_monster(0, 0, y, x, roll_dice(4, 6), EFFECT_SUFFOCATE);
+    }
+}
+
+}  // namespace
+
 void tick_monster_timers(int index, bool regenerate)
 {
     if (is_gone(index)) return;
@@ -138,8 +163,7 @@ void tick_monster_timers(int index, bool regenerate)
 
     if (classify_monster_passage(creature.y, creature.x, creature.race) < 0) {
         creature.sleep = 0;
-        // The harm of the terrain (light under the open sky, its trap, or
-        // suffocation) waits for projections on monsters and monster traps.
+        hurt_by_terrain(index);
         if (is_gone(index)) return;
         emerge_from_terrain(index);
     }

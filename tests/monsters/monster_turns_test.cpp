@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/pending_change_bits.h"
+#include "level/dungeon_zones.h"
 #include "player/bonus_calculation.h"
 #include "spawn_world.h"
 
@@ -162,6 +163,33 @@ TEST_F(MonsterTurns, CountersRunDownWithTheirTexts)
     c.speed = 114;
     for (int i = 0; i < 500; i++) tick_monster_timers(m, false);
     EXPECT_EQ(c.speed, 114);
+}
+
+TEST_F(MonsterTurns, TerrainItCannotLiveOnHurtsItEachTick)
+{
+    // Out of water a swimmer chokes: stunned first, then it drowns.
+    const int fish = put(12, 12, FISH);
+    monster_list[fish].sleep = 50;
+    tick_monster_timers(fish, false);
+    EXPECT_EQ(monster_list[fish].sleep, 0);
+    EXPECT_GT(monster_list[fish].stun, 0);
+    for (int i = 0; i < 20 && monster_list[fish].race != 0; i++) tick_monster_timers(fish, false);
+    EXPECT_EQ(monster_list[fish].race, 0) << "the fish never drowned";
+
+    // Under the open sky by day the light burns a light-hater.
+    player.depth = static_cast<std::int16_t>(get_dungeon_top_depth(player.dungeon));
+    grid_terrain[14][14] = OPEN_SKY;
+    const int moth = put(14, 14, NIGHT_CRAWLER);
+    monster_list[moth].hp = monster_list[moth].max_hp = 200;
+    tick_monster_timers(moth, false);
+    EXPECT_LT(monster_list[moth].hp, 200);
+    EXPECT_EQ(monster_list[moth].stun, 0);
+
+    // By night the sky does it no harm.
+    game_turn = 60000;
+    monster_list[moth].hp = 200;
+    tick_monster_timers(moth, false);
+    EXPECT_EQ(monster_list[moth].hp, 200);
 }
 
 TEST_F(MonsterTurns, RegenerationCapsAndResetsRanges)
