@@ -430,6 +430,7 @@ void play_levels()
     while (true) {
         play_level();
         run_pending_handlers();
+        set_target_monster(0);
         track_monster_health(0);
         clear_view();
         // Ctrl-X: the level stays for the savefile.
