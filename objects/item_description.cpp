@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/spell_defs.h"
 #include "data/world_defs.h"
 #include "effects/spell_description.h"
@@ -225,32 +226,6 @@ bool write_lone(const std::uint32_t flags[item_flag_words], const lone_sentence&
     return true;
 }
 
-int count_of(std::uint16_t limits_def::*field)
-{
-    return limits_record != nullptr ? limits_record->*field : 0;
-}
-
-const object_def* kind_of(int kind)
-{
-    if (object_defs == nullptr || kind <= 0 || kind >= count_of(&limits_def::kind_count))
-        return nullptr;
-    return &object_defs[kind];
-}
-
-const artifact_def* artifact_of(int index)
-{
-    if (artifact_defs == nullptr || index <= 0 || index >= count_of(&limits_def::artifact_count))
-        return nullptr;
-    return &artifact_defs[index];
-}
-
-const spell_def* spell_of(int index)
-{
-    if (spell_defs == nullptr || index <= 0 || index >= count_of(&limits_def::spell_count))
-        return nullptr;
-    return &spell_defs[index];
-}
-
 // What the description has written so far, for the closing sentences.
 struct description_writer {
     bool written = false;
@@ -295,7 +270,7 @@ int usage_context(int tval)
 void write_use_effects(item& object, int mode, const std::uint32_t real[item_flag_words],
                        description_writer& out)
 {
-    const object_def* kind = kind_of(object.kind);
+    const object_def* kind = lookup_kind(object.kind);
     if (kind == nullptr || !(kind->aware || mode == DESCRIBE_ALL)) return;
     if (is_book_tval(object.tval)) return;
     const bool all_learned = (object.ident & IDENT_ALL_FLAGS) != 0;
@@ -305,9 +280,9 @@ void write_use_effects(item& object, int mode, const std::uint32_t real[item_fla
     const bool recharge_shown = (object.tval == TV_ROD || activates) &&
                                 (object.pval < kind->uses || mode == DESCRIBE_ALL || all_learned);
 
-    const artifact_def* artifact = artifact_of(object.name1);
+    const artifact_def* artifact = lookup_artifact(object.name1);
     if (artifact != nullptr && activates && (item_known(object) || mode == DESCRIBE_ALL)) {
-        const spell_def* spell = spell_of(artifact->activation);
+        const spell_def* spell = lookup_spell(artifact->activation);
         if (spell == nullptr) return;
         const bool detail =
             artifact->level * 8 < artifact->uses || mode == DESCRIBE_ALL || all_learned;
@@ -336,7 +311,7 @@ void write_use_effects(item& object, int mode, const std::uint32_t real[item_fla
     const int usage = usage_context(object.tval);
     bool any = false;
     for (int i = 0; i < BOOK_SPELL_SLOTS; ++i) {
-        const spell_def* spell = spell_of(list[i]);
+        const spell_def* spell = lookup_spell(list[i]);
         if (spell == nullptr) continue;
         // Later powers join the first as alternatives.
         if (describe_spell_effects(*spell, any ? "か、" : opening, 0, detail, usage)) any = true;
@@ -517,7 +492,7 @@ void write_item_info_to_dump(item& object)
 
 bool make_artifact_item(item& object, int artifact)
 {
-    const artifact_def* record = artifact_of(artifact);
+    const artifact_def* record = lookup_artifact(artifact);
     if (record == nullptr || record->name == 0) return false;
     const int kind = find_kind(record->tval, record->sval);
     if (kind == 0) return false;

@@ -6,6 +6,7 @@
 
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/spell_defs.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
@@ -77,11 +78,6 @@ void copy_cut(char* out, std::size_t size, const std::string& text, std::size_t 
     out[length] = '\0';
 }
 
-int count_of(std::uint16_t limits_def::*field)
-{
-    return limits_record != nullptr ? limits_record->*field : 0;
-}
-
 const char* pool_text(const char* pool, std::uint32_t display, std::uint32_t name)
 {
     if (pool == nullptr) return "";
@@ -90,37 +86,9 @@ const char* pool_text(const char* pool, std::uint32_t display, std::uint32_t nam
     return "";
 }
 
-const object_def* kind_of(int kind)
-{
-    if (object_defs == nullptr || kind <= 0 || kind >= count_of(&limits_def::kind_count))
-        return nullptr;
-    return &object_defs[kind];
-}
-
 const char* kind_name(const object_def& kind)
 {
     return pool_text(object_names, kind.display_name, kind.name);
-}
-
-const artifact_def* artifact_of(int index)
-{
-    if (artifact_defs == nullptr || index <= 0 || index >= count_of(&limits_def::artifact_count))
-        return nullptr;
-    return &artifact_defs[index];
-}
-
-const ego_item_def* ego_of(int index)
-{
-    if (ego_item_defs == nullptr || index <= 0 || index >= count_of(&limits_def::ego_count))
-        return nullptr;
-    return &ego_item_defs[index];
-}
-
-const monster_def* race_of(int index)
-{
-    if (monster_defs == nullptr || index <= 0 || index >= count_of(&limits_def::race_count))
-        return nullptr;
-    return &monster_defs[index];
 }
 
 const char* race_name(const monster_def& race)
@@ -132,9 +100,9 @@ const char* race_name(const monster_def& race)
 std::string special_name(int artifact, int ego)
 {
     const char* name = nullptr;
-    if (const artifact_def* a = artifact_of(artifact))
+    if (const artifact_def* a = lookup_artifact(artifact))
         name = pool_text(artifact_names, a->display_name, a->name);
-    else if (const ego_item_def* e = ego_of(ego))
+    else if (const ego_item_def* e = lookup_ego(ego))
         name = pool_text(ego_item_names, e->display_name, e->name);
     if (name == nullptr || name[0] == '\0') return {};
     // The shared buffer takes names below 250 bytes.
@@ -204,10 +172,10 @@ bool choose_template(const item& object, const object_def& kind, bool show_kind,
 {
     const char* name = kind_name(kind);
     const char* flavor = "";
-    if (has_flavor && flavor_defs != nullptr && kind.flavor < count_of(&limits_def::flavor_count))
+    if (has_flavor && flavor_defs != nullptr && kind.flavor < loaded_count(&limits_def::flavor_count))
         flavor = pool_text(flavor_names, flavor_defs[kind.flavor].display_name,
                            flavor_defs[kind.flavor].name);
-    const monster_def* race = race_of(object.race);
+    const monster_def* race = lookup_race(object.race);
     int tval = object.tval;
 
     auto flavored = [&](const char* with, const char* without) {
@@ -362,7 +330,7 @@ void special_names(const item& object, bool known, const object_def& kind, std::
         return;
     }
     if (kind.guess != 0) {
-        if (const object_def* guessed = kind_of(find_kind(kind.tval, kind.guess - 1)))
+        if (const object_def* guessed = lookup_kind(find_kind(kind.tval, kind.guess - 1)))
             before = std::string("(") + kind_name(*guessed) + "の?)";
     }
 }
@@ -380,7 +348,7 @@ const char* ability_word(bool known, const std::uint32_t flags[item_flag_words])
 
 void name_item(char* buffer, std::size_t size, const item& object, bool with_quantity, int mode)
 {
-    const object_def* kind = kind_of(object.kind);
+    const object_def* kind = lookup_kind(object.kind);
     if (kind == nullptr) {
         copy_cut(buffer, size, "(なし)", ITEM_NAME_MAX_BYTES);
         return;
@@ -424,7 +392,7 @@ void name_item(char* buffer, std::size_t size, const item& object, bool with_qua
         append_number(out, object.spread);
         out += ") ";
     }
-    if (const monster_def* race = race_of(object.race)) {
+    if (const monster_def* race = lookup_race(object.race)) {
         if (object.tval == TV_BOTTLE) {
             out += known ? race_name(*race) : "何か";
             out += "が入った";
@@ -540,7 +508,7 @@ void name_item(char* buffer, std::size_t size, const item& object, bool with_qua
         if (object.power_kind >= RUNE_POWER_BASE) {
             int rune = object.power_kind - RUNE_POWER_BASE;
             out += " <";
-            if (rune_defs != nullptr && rune < count_of(&limits_def::rune_count))
+            if (rune_defs != nullptr && rune < loaded_count(&limits_def::rune_count))
                 out += pool_text(rune_names, rune_defs[rune].display_name, rune_defs[rune].name);
             if (object.power_value > 1) {
                 append_number(out, object.power_value);

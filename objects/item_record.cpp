@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
@@ -33,13 +34,6 @@ constexpr int EVERY_ITEM_OPEN_PASS = 1000;
 bool is_list_index(int index)
 {
     return item_list != nullptr && index > 0 && index < item_list_capacity;
-}
-
-const object_def* kind_of(int kind)
-{
-    if (object_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (kind <= 0 || kind >= limits_record->kind_count) return nullptr;
-    return &object_defs[kind];
 }
 
 monster* holder_of(const item& object)
@@ -89,7 +83,7 @@ void free_item_list()
 bool item_known(const item& object)
 {
     if (object.ident & IDENT_KNOWN) return true;
-    const object_def* kind = kind_of(object.kind);
+    const object_def* kind = lookup_kind(object.kind);
     return kind != nullptr && (kind->flags3 & FLAG3_EASY_KNOW) && kind->aware;
 }
 
@@ -116,7 +110,7 @@ void copy_item(item& destination, const item& source)
 void init_item_from_kind(item& object, int kind)
 {
     zero_item(object);
-    const object_def* def = kind_of(kind);
+    const object_def* def = lookup_kind(kind);
     if (def == nullptr) return;
     object.kind = static_cast<std::int16_t>(kind);
     object.tval = def->tval;
@@ -244,7 +238,7 @@ void squeeze_item_list(int count)
             item& object = item_list[i];
             if (object.kind == 0) continue;
             saw_live = true;
-            const object_def* kind = kind_of(object.kind);
+            const object_def* kind = lookup_kind(object.kind);
             int level = kind != nullptr ? kind->level : 0;
             if (level > 5 * pass) continue;
 

@@ -5,6 +5,7 @@
 
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "effects/detection.h"
 #include "effects/item_enchantment.h"
@@ -55,11 +56,6 @@ int count_or(int fallback)
     return player.command_count;
 }
 
-int limit(std::uint16_t limits_def::*field)
-{
-    return limits_record ? limits_record->*field : 0;
-}
-
 void drop_near_player(const item& object)
 {
     scatter_item_near(object, -1, player.grid_y, player.grid_x);
@@ -69,7 +65,7 @@ void drop_near_player(const item& object)
 const char* dungeon_name(int location)
 {
     if (dungeon_defs == nullptr || dungeon_names == nullptr || location < 0 ||
-        location >= limit(&limits_def::dungeon_count)) {
+        location >= loaded_count(&limits_def::dungeon_count)) {
         return "";
     }
     return dungeon_names + dungeon_defs[location].display_name;
@@ -152,7 +148,7 @@ void reroll_hit_dice()
 void jump_to_level()
 {
     if (player_options.options[OPT_adult_campaign]) {
-        const int dungeons = std::max(limit(&limits_def::dungeon_count), 1);
+        const int dungeons = std::max(loaded_count(&limits_def::dungeon_count), 1);
         if (player.command_count < 1) {
             char prompt[48];
             format_text(prompt, sizeof prompt, "Jump to dungeon (0-%d): ", dungeons - 1);
@@ -185,7 +181,7 @@ void jump_to_level()
 void learn_kinds_to_level()
 {
     if (object_defs == nullptr) return;
-    for (int k = 1; k < limit(&limits_def::kind_count); ++k) {
+    for (int k = 1; k < loaded_count(&limits_def::kind_count); ++k) {
         if (object_defs[k].level > player.command_count) continue;
         item scratch{};
         init_item_from_kind(scratch, k);
@@ -196,7 +192,7 @@ void learn_kinds_to_level()
 void summon_named_monster()
 {
     const int race = player.command_count;
-    if (race < 1 || race >= limit(&limits_def::race_count) - 1) return;
+    if (race < 1 || race >= loaded_count(&limits_def::race_count) - 1) return;
     for (int tries = 0; tries < 10; ++tries) {
         int y = 0, x = 0;
         if (!pick_scatter_grid(&y, &x, player.grid_y, player.grid_x, 1)) continue;
