@@ -239,3 +239,63 @@ TEST(GameTilesSwitch, ChangingTheModeInPlayReloadsTheGlyphsOfTheNewMode)
     ASSERT_TRUE(start_game_window("switch", ini_for({2, false, false, ""}), &program));
     EXPECT_EXIT(switch_modes_in_play(), testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+// Lit pixels in the box of the main window's picture.
+int lit_pixels_in(GdkPixbuf* shot, int left, int top, int width, int height)
+{
+    const guchar* p = gdk_pixbuf_read_pixels(shot);
+    int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    int lit = 0;
+    for (int y = top; y < top + height && y < gdk_pixbuf_get_height(shot); ++y)
+        for (int x = left; x < left + width && x < gdk_pixbuf_get_width(shot); ++x) {
+            const guchar* at = p + y * stride + x * channels;
+            if (at[0] > 24 || at[1] > 24 || at[2] > 24) ++lit;
+        }
+    return lit;
+}
+
+// The map of the whole level from the menu, over the game, until a key.
+[[noreturn]] void show_the_level_map_in_play()
+{
+    queue_creation();
+    queue_step([] {
+        handle_menu_command(menu_level_map);
+        return true;
+    });
+    queue_step([] {
+        const term_window& main = term_windows[main_window_index];
+        check_in_play(main.drawing_mode == drawing_mode_tile_map && !front_end_ready,
+                      "the level map is not showing");
+        check_in_play(main.map_tile_width > 0 && main.map_tile_height > 0, "no map cell size");
+        GdkPixbuf* shot = take_main_picture();
+        check_in_play(shot != nullptr, "no picture");
+        int px = main.border_left + player.grid_x * main.map_tile_width;
+        int py = main.border_top + player.grid_y * main.map_tile_height;
+        check_in_play(lit_pixels_in(shot, px, py, main.map_tile_width, main.map_tile_height) > 0,
+                      "the player's grid is black on the level map");
+        check_picture_in_play(shot, "game_level_map.png");
+        g_object_unref(shot);
+        send_key(' ', 0);
+        return true;
+    });
+    queue_wait_for_command();
+    queue_step([] {
+        check_in_play(term_windows[main_window_index].drawing_mode == drawing_mode_restored &&
+                          front_end_ready,
+                      "the level map did not give the window back");
+        check_in_play(count_map_cells().tiles > 0, "the map panel was not drawn again");
+        return true;
+    });
+    play_new_game(seed);
+}
+
+}  // namespace
+
+TEST(GameLevelMap, TheMenuShowsTheWholeLevelInSmallTilesUntilAKey)
+{
+    std::string program;
+    ASSERT_TRUE(start_game_window("level-map", ini_for({2, false, false, ""}), &program));
+    EXPECT_EXIT(show_the_level_map_in_play(), testing::ExitedWithCode(0), "");
+}
