@@ -31,7 +31,9 @@ namespace {
 constexpr std::size_t FIELDS = 47;
 constexpr int FLOOR = 1;
 constexpr int WALL = 2;
-constexpr int TERRAINS = 4;
+// Room for every terrain number the game writes itself (rubble, granite,
+// chasms, the surface), as the shipped terrain file holds them.
+constexpr int TERRAINS = 512;
 constexpr int RACES = 3;
 constexpr int KINDS = 4;
 
