@@ -1,6 +1,7 @@
 #include "monsters/monster_terrain.h"
 
 #include "data/monster_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "effects/effect_types.h"
 #include "game/game_state.h"
@@ -16,13 +17,6 @@ namespace {
 
 // Terrain that never hides a monster: a deep chasm shows what falls in.
 constexpr int NEVER_HIDING_TERRAIN = TERRAIN_DEEP_CHASM;
-
-const monster_def* race_record(int race)
-{
-    if (monster_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (race <= 0 || race >= limits_record->race_count) return nullptr;
-    return &monster_defs[race];
-}
 
 const terrain_def* terrain_record(int terrain)
 {
@@ -120,7 +114,7 @@ bool climbable_neighbour(int y, int x)
 
 bool can_race_endure_terrain(int terrain, int race_index)
 {
-    const monster_def* race = race_record(race_index);
+    const monster_def* race = lookup_race(race_index);
     if (race == nullptr) return false;
     const terrain_def* def = terrain_record(terrain);
     if (def == nullptr) return false;
@@ -139,7 +133,7 @@ bool can_race_endure_terrain(int terrain, int race_index)
 
 int classify_monster_passage(int y, int x, int race_index)
 {
-    const monster_def* race = race_record(race_index);
+    const monster_def* race = lookup_race(race_index);
     if (race == nullptr || !is_level_grid(y, x)) return PASSAGE_NONE;
     const int terrain = grid_terrain[y][x];
     const std::uint32_t f2 = race->flags2;
@@ -182,7 +176,7 @@ void update_monster_cover(int y, int x, int code, monster& creature)
 {
     if (!is_level_grid(y, x)) return;
     const int terrain = grid_terrain[y][x];
-    const monster_def* race = race_record(creature.race);
+    const monster_def* race = lookup_race(creature.race);
     const std::uint32_t f2 = race != nullptr ? race->flags2 : 0;
 
     const bool above = (creature.marks & MARK_ABOVE_GROUND) != 0;

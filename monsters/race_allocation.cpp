@@ -4,6 +4,7 @@
 
 #include "data/allocation_tables.h"
 #include "data/monster_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
@@ -16,13 +17,6 @@ bool (*race_filter_hook)(int race) = nullptr;
 std::int32_t escort_leader_race = 0;
 
 namespace {
-
-const monster_def* race_def(int race)
-{
-    if (monster_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (race <= 0 || race >= limits_record->race_count) return nullptr;
-    return &monster_defs[race];
-}
 
 bool is_day()
 {
@@ -90,7 +84,7 @@ int pick_race_for_level(int level)
         allocation_row& row = race_allocation[rows];
         if (row.level > level) break;
         row.chance = 0;
-        const monster_def* race = race_def(row.index);
+        const monster_def* race = lookup_race(row.index);
         if (race == nullptr) continue;
         if (level > 0 && row.level == 0) continue;
         if ((race->flags1 & RF1_UNIQUE) && race->alive >= race->max_alive) continue;
@@ -120,7 +114,7 @@ int pick_race_for_level(int level)
 
 int pick_polymorph_race(int race)
 {
-    const monster_def* old_race = race_def(race);
+    const monster_def* old_race = lookup_race(race);
     if (old_race == nullptr || (old_race->flags1 & RF1_UNIQUE)) return race;
     if (race_allocation == nullptr) return race;
 
@@ -131,7 +125,7 @@ int pick_polymorph_race(int race)
     for (int i = 0; i < race_allocation_count; i++) {
         allocation_row& row = race_allocation[i];
         row.chance = 0;
-        const monster_def* candidate = race_def(row.index);
+        const monster_def* candidate = lookup_race(row.index);
         if (candidate == nullptr || row.base_chance == 0) continue;
         if (row.level < low || row.level > high) continue;
         if (row.index == race || (candidate->flags1 & RF1_UNIQUE)) continue;
@@ -148,7 +142,7 @@ int pick_polymorph_race(int race)
 
 bool race_allowed_in_dungeon(int race)
 {
-    const monster_def* def = race_def(race);
+    const monster_def* def = lookup_race(race);
     if (def == nullptr || dungeon_defs == nullptr || player.dungeon >= limits_record->dungeon_count)
         return false;
     const dungeon_def& location = dungeon_defs[player.dungeon];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "objects/object_generation.h"
 #include "objects/object_value.h"
@@ -26,13 +27,6 @@ constexpr int TV_WAND = 65;
 constexpr int MOST_DICE = 9;
 constexpr int DRAGON_ARMOUR_RATING = 30;
 constexpr int FINE_JEWEL_RATING = 25;
-
-const object_def* kind_def(int kind)
-{
-    if (object_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (kind <= 0 || kind >= limits_record->kind_count) return nullptr;
-    return &object_defs[kind];
-}
 
 int draw(int n)
 {
@@ -262,7 +256,7 @@ void add_misc_magic(item& object)
 
 void roll_charges(item& object)
 {
-    const object_def* kind = kind_def(object.kind);
+    const object_def* kind = lookup_kind(object.kind);
     int level = kind != nullptr ? kind->level : 0;
     int charges;
     if (level < 2) {

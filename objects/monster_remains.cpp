@@ -4,6 +4,7 @@
 
 #include "data/monster_defs.h"
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "monsters/monster_record.h"
@@ -32,20 +33,6 @@ constexpr int WEIGHT_FACTORS[52] = {
     500, 5,  10, 300, 100, 10, 0,  40, 1,  5,  20, 15, 30, 30, 30, 50, 20, 10,
     6,   40, 25, 15,  15,  30, 20, 20, 6,  3,  5,  60, 20, 12, 60, 12, 4,  4,
     12,  14, 4,  15,  18,  16, 16, 8,  12, 16, 12, 15, 6,  0,  25, 16};
-
-const monster_def* race_def(int race)
-{
-    if (monster_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (race <= 0 || race >= limits_record->race_count) return nullptr;
-    return &monster_defs[race];
-}
-
-const object_def* kind_def(int kind)
-{
-    if (object_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (kind <= 0 || kind >= limits_record->kind_count) return nullptr;
-    return &object_defs[kind];
-}
 
 bool body_bit(const monster_def& race, int bit)
 {
@@ -255,8 +242,8 @@ bool is_body_tval(int tval)
 
 bool kind_in_race_drop(int kind)
 {
-    const monster_def* race = race_def(drop_race);
-    const object_def* def = kind_def(kind);
+    const monster_def* race = lookup_race(drop_race);
+    const object_def* def = lookup_kind(kind);
     if (race == nullptr || def == nullptr) return false;
     if ((race->flags1 & RF1_DROP_GOOD) && !kind_counts_as_good(kind)) return false;
     return drops_by_tval(*race, *def);
@@ -264,8 +251,8 @@ bool kind_in_race_drop(int kind)
 
 bool race_fits_part_kind(int race)
 {
-    const monster_def* def = race_def(race);
-    const object_def* kind = kind_def(part_kind);
+    const monster_def* def = lookup_race(race);
+    const object_def* kind = lookup_kind(part_kind);
     if (def == nullptr || kind == nullptr) return false;
     if ((def->flags1 & RF1_UNIQUE) && kind->tval != TV_STATUE) return false;
     switch (kind->tval) {
@@ -311,7 +298,7 @@ void choose_part_race(item& object)
 void scale_part_weight(item& object, int race)
 {
     if (!is_body_tval(object.tval)) return;
-    const monster_def* def = race_def(race);
+    const monster_def* def = lookup_race(race);
     if (def == nullptr) return;
     const int symbol = def->default_symbol;
     int factor;
@@ -328,7 +315,7 @@ void scale_part_weight(item& object, int race)
 
 bool make_race_remains(item& object, int race)
 {
-    const monster_def* def = race_def(race);
+    const monster_def* def = lookup_race(race);
     if (def == nullptr) return false;
     if (is_special_remains_race(*def)) return make_part(object, TV_JUNK, 7, *def, race);
     if (!body_bit(*def, 0) && !body_bit(*def, 1) && !body_bit(*def, 3) && !body_bit(*def, 31))
@@ -342,14 +329,14 @@ bool make_race_remains(item& object, int race)
 
 bool make_killing_blow_part(item& object, int race)
 {
-    const monster_def* def = race_def(race);
+    const monster_def* def = lookup_race(race);
     if (def == nullptr || !body_bit(*def, 4)) return false;
     return make_part(object, TV_CORPSE, 2, *def, race);
 }
 
 bool make_heavy_wound_part(item& object, int race)
 {
-    const monster_def* def = race_def(race);
+    const monster_def* def = lookup_race(race);
     if (def == nullptr) return false;
     if (is_special_remains_race(*def)) return make_part(object, TV_JUNK, 8, *def, race);
 
@@ -385,7 +372,7 @@ bool make_wound_part(item& object, int monster_index)
     if (monster_list == nullptr || monster_index <= 0 || monster_index >= monster_list_capacity)
         return false;
     const int race = monster_list[monster_index].race;
-    const monster_def* def = race_def(race);
+    const monster_def* def = lookup_race(race);
     if (def == nullptr) return false;
     if (is_special_remains_race(*def)) return make_part(object, TV_JUNK, 6, *def, race);
     if (body_bit(*def, 11)) return make_part(object, TV_SKIN, 1, *def, race);

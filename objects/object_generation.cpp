@@ -4,6 +4,7 @@
 
 #include "data/allocation_tables.h"
 #include "data/object_defs.h"
+#include "data/record_lookup.h"
 #include "data/world_defs.h"
 #include "game/player_record.h"
 #include "level/level_summary.h"
@@ -54,26 +55,12 @@ constexpr int COSTLY_ARTIFACT_RATING = 20;
 constexpr std::int32_t COSTLY_ARTIFACT = 50000;
 constexpr std::int32_t GREAT_EGO_COST = 1000;
 
-const object_def* kind_def(int kind)
-{
-    if (object_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (kind <= 0 || kind >= limits_record->kind_count) return nullptr;
-    return &object_defs[kind];
-}
-
 const artifact_def* artifact_of(int index)
 {
     if (artifact_defs == nullptr || limits_record == nullptr) return nullptr;
     if (index <= 0 || index >= limits_record->artifact_count || index >= ARTIFACT_INDEX_LIMIT)
         return nullptr;
     return &artifact_defs[index];
-}
-
-const ego_item_def* ego_of(int index)
-{
-    if (ego_item_defs == nullptr || limits_record == nullptr) return nullptr;
-    if (index <= 0 || index >= limits_record->ego_count) return nullptr;
-    return &ego_item_defs[index];
 }
 
 int draw(int n)
@@ -200,7 +187,7 @@ void set_kind_filter(bool (*hook)(int kind))
 
 void take_default_inscription(item& object)
 {
-    const object_def* kind = kind_def(object.kind);
+    const object_def* kind = lookup_kind(object.kind);
     if (kind == nullptr || kind->inscription == 0) return;
     if (option_on(OPT_cheat_auto) || kind->aware)
         object.inscription = static_cast<std::int16_t>(kind->inscription);
@@ -260,7 +247,7 @@ bool create_random_item(item& object, bool good, bool great)
     } else {
         kind = pick_kind(level);
     }
-    if (kind_def(kind) == nullptr) return false;
+    if (lookup_kind(kind) == nullptr) return false;
 
     // A special artifact already stands on its kind; making it again would
     // forget which artifact it is.
@@ -328,7 +315,7 @@ void roll_item_magic(item& object, int level, bool artifacts_allowed, bool good,
         if (power == 0 && draw(2) == 0) power = -1;
         add_jewellery_magic(object, level, power);
     } else if (tval == TV_STAFF) {
-        const object_def* kind = kind_def(object.kind);
+        const object_def* kind = lookup_kind(object.kind);
         if (kind != nullptr && kind->cost <= 0) {
             power = -1;
         } else if (power < 0) {
@@ -340,11 +327,11 @@ void roll_item_magic(item& object, int level, bool artifacts_allowed, bool good,
         add_misc_magic(object);
     }
 
-    if (ego_of(object.name2) != nullptr) {
+    if (lookup_ego(object.name2) != nullptr) {
         finish_ego(object);
         return;
     }
-    const object_def* kind = kind_def(object.kind);
+    const object_def* kind = lookup_kind(object.kind);
     if (kind == nullptr) return;
     if (kind->cost <= 0) object.ident |= IDENT_BROKEN;
     if (kind->flags3 & FLAG3_LIGHT_CURSE) object.ident |= IDENT_CURSED;
@@ -362,7 +349,7 @@ bool pick_ego(item& object, bool cursed, bool great)
     for (; end < ego_allocation_count; ++end) {
         const allocation_row& row = ego_allocation[end];
         if (row.level > level) break;
-        const ego_item_def* ego = ego_of(row.index);
+        const ego_item_def* ego = lookup_ego(row.index);
         if (ego != nullptr && ego_fits(*ego, object, cursed, great)) total += row.filtered_chance;
     }
     if (total <= 0) return false;
@@ -370,7 +357,7 @@ bool pick_ego(item& object, bool cursed, bool great)
     int value = draw(total);
     for (int i = 0; i < end; ++i) {
         const allocation_row& row = ego_allocation[i];
-        const ego_item_def* ego = ego_of(row.index);
+        const ego_item_def* ego = lookup_ego(row.index);
         if (ego == nullptr || !ego_fits(*ego, object, cursed, great)) continue;
         value -= row.filtered_chance;
         if (value >= 0) continue;
@@ -453,13 +440,13 @@ void announce_created_item(const item& object)
 
 bool kind_is_mushroom(int kind)
 {
-    const object_def* def = kind_def(kind);
+    const object_def* def = lookup_kind(kind);
     return def != nullptr && def->tval == TV_FOOD && def->sval < MUSHROOM_SVALS;
 }
 
 bool kind_counts_as_good(int kind)
 {
-    const object_def* def = kind_def(kind);
+    const object_def* def = lookup_kind(kind);
     if (def == nullptr) return false;
     const bool plain_or_better = def->to_h >= 0 && def->to_d >= 0;
     switch (def->tval) {
