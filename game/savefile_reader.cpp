@@ -627,9 +627,13 @@ int rebuild_item(item& object, int stored_dice, int stored_sides)
     object.damage_sides = kind.dice_sides;
     object.wgt = kind.weight;
     if (object.pval < 0) object.ident |= IDENT_BROKEN;
-    // Great weapons grow their dice when made; the kind's would undo that.
-    if (object.damage_dice * object.damage_sides != 0 && stored_dice >= object.damage_dice &&
-        stored_sides >= object.damage_sides) {
+    // Great weapons grow their dice when made, up to nine; the kind's would
+    // undo that.
+    auto grown = [](int stored, int kind_value) {
+        return stored >= kind_value && stored <= std::max(kind_value, 9);
+    };
+    if (object.damage_dice * object.damage_sides != 0 && grown(stored_dice, object.damage_dice) &&
+        grown(stored_sides, object.damage_sides)) {
         object.damage_dice = static_cast<std::uint8_t>(stored_dice);
         object.damage_sides = static_cast<std::uint8_t>(stored_sides);
     }

@@ -652,3 +652,33 @@ TEST_F(SavefileReader, ALongMessageIsCutBetweenCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+// A great weapon's dice, grown when it was made, stay through a load; dice
+// that item magic cannot have made are the kind's again.
+TEST_F(SavefileReader, AGreatWeaponKeepsItsGrownDice)
+{
+    struct dice_case {
+        int dice, sides;            // stored; the kind has 2d5
+        int loaded_dice, loaded_sides;
+    };
+    const dice_case cases[] = {
+        {3, 7, 3, 7},   // grown: kept
+        {2, 5, 2, 5},   // the kind's own
+        {1, 4, 2, 5},   // fewer than the kind's: an older kind
+        {12, 5, 2, 5},  // beyond what grows
+    };
+    for (const dice_case& d : cases) {
+        SCOPED_TRACE(std::to_string(d.dice) + "d" + std::to_string(d.sides));
+        save_content c;
+        c.carried[0].name1 = 0;
+        c.carried[0].dice = d.dice;
+        c.carried[0].sides = d.sides;
+        ASSERT_EQ(read(c), 0) << last_load_note();
+        EXPECT_EQ(carried_items[0].damage_dice, d.loaded_dice);
+        EXPECT_EQ(carried_items[0].damage_sides, d.loaded_sides);
+    }
+}
+
+}  // namespace
