@@ -44,8 +44,11 @@
 #include "monsters/monster_record.h"
 #include "objects/list_invariants.h"
 #include "objects/store_record.h"
+#include "screens/option_table.h"
 #include "support/japanese.h"
 #include "support/key_input.h"
+#include "support/keymaps.h"
+#include "support/macros.h"
 #include "support/message_line.h"
 #include "support/random.h"
 #include "support/recording_terminal.h"
@@ -233,7 +236,10 @@ public:
                            std::to_string(characters_) + " characters, " +
                            std::to_string(levels_) + " levels, " + std::to_string(saves_checked_) +
                            " savefiles, " + std::to_string(creation_keys_) +
-                           " creation keys, deepest " + std::to_string(deepest_) + "):";
+                           " creation keys, deepest " + std::to_string(deepest_) + ", " +
+                           std::to_string(std::count(std::begin(commands_seen_),
+                                                     std::end(commands_seen_), true)) +
+                           " commands):";
         for (const std::string& fault : faults_) text += "\n  " + fault;
         return text;
     }
@@ -258,6 +264,7 @@ private:
     long waits_ = 0;
     std::vector<std::string> faults_;
     std::string recent_;  // the keys typed last, for the report
+    std::uint32_t start_window_flags_[WINDOW_COUNT] = {};
     std::vector<std::vector<std::uint8_t>> written_;
     std::uint16_t seen_save_count_ = 0;
 
@@ -273,6 +280,7 @@ private:
     int levels_ = 0;
     int saves_checked_ = 0;
     long creation_keys_ = 0;
+    bool commands_seen_[256] = {};
     int deepest_ = 0;
 
     static inline whole_game_soak* current = nullptr;
@@ -363,6 +371,7 @@ private:
         for (std::size_t i = 0; i < written_.size() && faults_.empty(); i++) {
             const std::vector<std::uint8_t>& bytes = written_[i];
             fresh_start();
+            std::memcpy(start_window_flags_, player_options.window_flags, sizeof start_window_flags_);
             const std::string which = "savefile " + std::to_string(i + 1) + " of the session";
             if (read_save_bytes(bytes.data(), bytes.size()) != 0) {
                 fault(which + " does not load: " + last_load_note());
@@ -393,7 +402,9 @@ private:
             if (at < again.size() || at < first.size()) {
                 fault(which + " (" + std::to_string(first.size()) + " bytes) writes again " +
                       std::to_string(again.size()) + " bytes, first differing at byte " +
-                      std::to_string(at));
+                      std::to_string(at) + " (plain " +
+                      (at < first.size() ? std::to_string(first[at]) : "-") + ", again " +
+                      (at < again.size() ? std::to_string(again[at]) : "-") + ")");
             }
         }
     }
@@ -410,7 +421,7 @@ private:
     // level around it; and a character of neither style nor school book is
     // given one (the reader's repair for older files).  Found by writing
     // again with them changed.
-    static std::vector<std::uint8_t> recomputed_bits(const std::vector<std::uint8_t>& again)
+    std::vector<std::uint8_t> recomputed_bits(const std::vector<std::uint8_t>& again) const
     {
         std::vector<std::uint8_t> loose(again.size(), 0);
         auto add = [&](const std::vector<std::uint8_t>& changed) {
@@ -434,6 +445,17 @@ private:
         for (auto& [object, ident] : broken) object->ident = ident & ~IDENT_BROKEN;
         add(rewrite());
         for (auto& [object, ident] : broken) object->ident = ident;
+        // The window flags a fresh start holds stay, as a file only adds
+        // flags; and a flag without a name ("W:" lines set any) is not read.
+        std::uint32_t loaded[WINDOW_COUNT];
+        std::memcpy(loaded, player_options.window_flags, sizeof loaded);
+        std::uint32_t unnamed = 0;
+        for (int j = 0; j < WINDOW_FLAG_COUNT; j++)
+            if (!window_flag_names[j]) unnamed |= 1u << j;
+        for (int w = 0; w < WINDOW_COUNT; w++)
+            player_options.window_flags[w] = (loaded[w] & ~start_window_flags_[w]) ^ unnamed;
+        add(rewrite());
+        std::memcpy(player_options.window_flags, loaded, sizeof loaded);
         // A monster placed in view disturbs, which ends searching; arriving on
         // the level ends it anyway.
         player.searching_mode ^= 1;
@@ -487,6 +509,7 @@ private:
     static int on_request(int code, int value)
     {
         whole_game_soak& self = *current;
+        if (character_ready) self.commands_seen_[player.command_key & 0xFF] = true;
         if (code == request_process_events && value != 0) self.before_key();
         return self.forward_(code, value);
     }
@@ -507,7 +530,14 @@ private:
         }
         if (screen_->scripted_keys_left() != 0) return;
         if (keys_ >= SHARD_KEYS) {
-            // Out of keys: leave whatever is open and end the game.
+            // Out of keys: leave whatever is open and end the game.  Random
+            // keys may have made a macro or keymap of the keys that end it:
+            // the player forgets them first.
+            if (ending_keys_ == 0) {
+                free_macro_tables();
+                init_macro_tables();
+                free_keymap_tables();
+            }
             ending_keys_ += 6;
             if (ending_keys_ > ENDING_KEYS) {
                 fault("the game did not end once its keys were spent");
