@@ -3,6 +3,7 @@
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "objects/inscribed_commands.h"
+#include "player/pending_changes.h"
 
 // clang-format off
 const player_link_record player_link = {
@@ -14,6 +15,7 @@ const player_link_record player_link = {
     &player.is_dead,
     &player.pending_window,
     WINDOW_MESSAGES,
+    handle_window_flags,
     confirm_inscribed_command,
 };
 // clang-format on

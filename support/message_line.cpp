@@ -84,13 +84,15 @@ void show_message_typed(int type, const char* text)
     if (text == nullptr || length > static_cast<std::size_t>(LONGEST_SHOWN)) return;
     int n = static_cast<int>(length);
 
-    // Only a living character's messages are logged; the ready-character
-    // gate joins once the game loop owns that flag.
+    // Only a living character's messages are logged.
     if (!*player_link.is_dead) log_message(text, type);
 
     *player_link.pending_window |= player_link.messages_window_bit;
 
-    if (player_link.options[OPT_auto_more]) return;
+    if (player_link.options[OPT_auto_more]) {
+        player_link.handle_window_flags();
+        return;
+    }
 
     char copy[MESSAGE_COPY_SIZE];
     std::memcpy(copy, text, length + 1);

@@ -15,6 +15,8 @@ struct player_link_record {
     const std::uint8_t* is_dead;  // a dead character's messages are not logged
     std::uint32_t* pending_window;
     std::uint32_t messages_window_bit;  // raised there by every new message
+    // Brings the sub-windows up to date; "auto_more" shows messages there only.
+    void (*handle_window_flags)();
     // Asks before a command that the equipment's inscriptions guard; false
     // cancels the command.
     bool (*confirm_command)(int key_set);

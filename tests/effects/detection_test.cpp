@@ -237,12 +237,17 @@ TEST_F(Detection, MonsterDetectionsMarkTheFoundAndTeachTheirFlag)
     EXPECT_TRUE(detection_marks_pending);
     EXPECT_TRUE(detection_recheck_pending);
 
+    // The fixture's "auto_more" hands each message's window requests to the
+    // handler at once, so the recall request shows as the window drawn.
+    recording_terminal recall_window(60, 8, 1);
+    player_options.window_flags[1] = WINDOW_MONSTER_RECALL;
     player.recall_race = 2;
     EXPECT_TRUE(sense_invisible());
     EXPECT_NE(monster_list[ghost].marks & MARK_DETECTED, 0);
     EXPECT_EQ(monster_list[near].marks & MARK_DETECTED, 0);
     EXPECT_EQ(lore_of(2)->known_flags[LORE_FLAGS2], RF2_INVISIBLE);
-    EXPECT_NE(player.pending_window & WINDOW_MONSTER_RECALL, 0u);
+    EXPECT_NE(recall_window.row_text(0), "");
+    player_options.window_flags[1] = 0;
 
     EXPECT_TRUE(sense_undead());
     EXPECT_EQ(lore_of(3)->known_flags[LORE_FLAGS3], RF3_UNDEAD);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "support/japanese.h"
 #include "support/message_log.h"
@@ -253,14 +254,21 @@ TEST_F(MessageLineTest, QuickMessagesTakeAnyKey)
     EXPECT_EQ(screen.count_requests(request_bell), 0);
 }
 
-TEST_F(MessageLineTest, AutoMoreLogsWithoutShowing)
+TEST_F(MessageLineTest, AutoMoreLogsAndShowsOnlyInTheMessageWindow)
 {
+    recording_terminal side(60, 4, 1);
+    player_options.window_flags[1] = WINDOW_MESSAGES;
+    screen.activate();
     player_options.options[OPT_auto_more] = 1;
     for (int i = 0; i < 30; i++) show_message("a rather long message that would fill the row");
+    show_message("the newest");
     EXPECT_EQ(screen.grid_row_text(0), "");
     EXPECT_TRUE(prompts.empty());
-    EXPECT_EQ(count_logged_messages(), 30);
-    EXPECT_NE(player.pending_window & (1u << 6), 0u);
+    EXPECT_EQ(count_logged_messages(), 31);
+    // The window is brought up to date at once, with no handler run between.
+    EXPECT_EQ(side.row_text(3), "the newest");
+    EXPECT_EQ(player.pending_window & WINDOW_MESSAGES, 0u);
+    player_options.window_flags[1] = 0;
 }
 
 TEST_F(MessageLineTest, DeadCharacterIsShownButNotLogged)
