@@ -149,6 +149,24 @@ TEST_F(TownBuilder, EveryShopHasOneEntranceOnItsBuildingAndThePlayerStandsOnTheS
     }
 }
 
+// The map draws the unexplored town as terrain only while the player stands
+// under the open sky; a shop door or the staircase without OUTSIDE turned the
+// whole town into unknown-grid marks each time the player stood on one.
+TEST_F(TownBuilder, EveryGridThePlayerCanStandOnIsUnderTheOpenSky)
+{
+    for (int location : towns) {
+        build(location);
+        SCOPED_TRACE(testing::Message() << "location " << location);
+        for (int y = 1; y <= 20; y++) {
+            for (int x = 1; x <= 64; x++) {
+                const int terrain = grid_terrain[y][x];
+                if (!terrain_has(terrain, TF_MOVE)) continue;
+                EXPECT_TRUE(terrain_has(terrain, TF_OUTSIDE)) << "terrain " << terrain;
+            }
+        }
+    }
+}
+
 TEST_F(TownBuilder, TownsBelowTheSurfaceHaveBothStaircases)
 {
     // Location 1 gets a second town band at depth 1, above its dungeon.
