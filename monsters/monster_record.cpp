@@ -10,6 +10,7 @@
 #include "level/disturbance.h"
 #include "level/dungeon_zones.h"
 #include "level/level_grids.h"
+#include "level/level_summary.h"
 #include "level/map_display.h"
 #include "monsters/monster_spell_choice.h"
 #include "monsters/monster_spell_effects.h"
@@ -151,8 +152,8 @@ std::int16_t claim_monster_slot()
             return static_cast<std::int16_t>(i);
         }
     }
-    // Silent during level generation once the game loop's level flag is in.
-    show_message("モンスターが多すぎる！");
+    // The generator handles a full list itself, by building again.
+    if (level_ready) show_message("モンスターが多すぎる！");
     return 0;
 }
 

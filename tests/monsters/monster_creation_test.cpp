@@ -189,6 +189,7 @@ TEST_F(Creation, OutOfDepthRatesAndTellsBeforeAFullListRefuses)
     w.races[DIGGER].level = 8;
     w.races[DIGGER].flags1 |= RF1_UNIQUE;
     allocate_monster_list(1);  // no free slot at all: the list says so after the cheat text
+    level_ready = true;        // as it does on a level in play
     EXPECT_FALSE(create_monster(20, 20, HOUND, false));
     EXPECT_EQ(level_rating, 4);
     EXPECT_EQ(get_logged_message_text(1), std::string("深層のモンスター (猟犬)。"));

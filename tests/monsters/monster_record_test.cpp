@@ -8,6 +8,7 @@
 
 #include "game/player_record.h"
 #include "level/level_grids.h"
+#include "level/level_summary.h"
 #include "objects/item_record.h"
 #include "objects/list_invariants.h"
 #include "objects/list_world.h"
@@ -66,7 +67,12 @@ TEST_F(MonsterListTest, ClaimsHandOutTheTopThenReuseHoles)
     EXPECT_EQ(monster_count, 47);
     EXPECT_EQ(count_logged_messages(), 0);
 
+    // Full: silent while a level is built, told on a level in play.
     monster_list[5].race = static_cast<std::int16_t>(plain_race);
+    level_ready = false;
+    EXPECT_EQ(claim_monster_slot(), 0);
+    EXPECT_EQ(count_logged_messages(), 0);
+    level_ready = true;
     EXPECT_EQ(claim_monster_slot(), 0);
     EXPECT_EQ(last_message(), "モンスターが多すぎる！");
     EXPECT_EQ(monster_count, 47);
