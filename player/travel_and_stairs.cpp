@@ -12,12 +12,15 @@
 #include "level/level_grids.h"
 #include "level/terrain_flags.h"
 #include "objects/item_record.h"
+#include "objects/item_selection.h"
+#include "objects/object_knowledge.h"
 #include "player/timed_effects.h"
 #include "screens/option_table.h"
 #include "support/format.h"
 #include "support/key_input.h"
 #include "support/message_line.h"
 #include "support/prompts.h"
+#include "support/random.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -220,9 +223,19 @@ void travel_to_location()
     int length = 0;
     if (option_on(OPT_adult_campaign)) {
         destination = choose_campaign_destination();
+    } else {
+        int slot = 0;
+        item_filter_tval = TV_MAP;
+        if (!choose_item(&slot, "どの地図の道を辿りますか? ", "地図を持っていない。",
+                         USE_INVEN | USE_FLOOR)) {
+            return;
+        }
+        destination = item_at_slot(slot)->sval;
+        if (destination == 0) return;
+        // The map of where he stands leads back to the first location.
+        if (destination == here) destination = 0;
+        length = roll_dice(2, 4);
     }
-    // Without campaign play the destination is a map chosen from the pack
-    // or the floor; that choice comes with the item selector.
     if (!is_location(destination)) return;
 
     if (length < 4)

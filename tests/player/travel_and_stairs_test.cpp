@@ -7,6 +7,7 @@
 #include "data/monster_defs.h"
 #include "game/game_state.h"
 #include "game/player_record.h"
+#include "level/dungeon_zones.h"
 #include "level/level_grids.h"
 #include "objects/item_record.h"
 #include "player/play_world.h"
@@ -164,6 +165,35 @@ TEST_F(TravelAndStairs, CampaignTravelMenu)
     EXPECT_EQ(game_turn, 100);
     EXPECT_EQ(player.satiation, 12000);
     EXPECT_EQ(last_message(), "旅は穏やかで快適だった。");
+}
+
+TEST_F(TravelAndStairs, WithoutCampaignAMapFromThePackShowsTheWay)
+{
+    travel_to_location();
+    EXPECT_EQ(last_message(), "地図を持っていない。");
+    EXPECT_FALSE(player.leaving);
+
+    // The journey takes 2d4 days of food and turns.
+    carry_map(0, 1);
+    screen.script_keys("a");
+    game_turn = 100;
+    travel_to_location();
+    ASSERT_TRUE(player.leaving);
+    EXPECT_EQ(player.dungeon, 1);
+    const int days = (game_turn - 100) / 4000;
+    EXPECT_GE(days, 2);
+    EXPECT_LE(days, 8);
+    EXPECT_EQ(game_turn, 100 + 4000 * days);
+    EXPECT_EQ(player.satiation, 12000 - 1000 * days);
+
+    // A map of the location he is in leads to the first one.
+    player.leaving = 0;
+    player.satiation = 12000;
+    player.depth = static_cast<std::int16_t>(get_dungeon_top_depth(1));
+    screen.script_keys("a");
+    travel_to_location();
+    EXPECT_TRUE(player.leaving);
+    EXPECT_EQ(player.dungeon, 0);
 }
 
 TEST_F(TravelAndStairs, TheMenuShowsNearAndUnreachableEntries)
