@@ -273,7 +273,9 @@ void show_score_range(int first, int end, int highlight, const score_entry* extr
     if (end > SCORE_ENTRY_LIMIT) end = SCORE_ENTRY_LIMIT;
 
     int count = count_score_entries();
-    if (highlight == count && extra != nullptr) count++;
+    // A spliced-in entry is one row more wherever it goes; counting it only
+    // at the end dropped the last stored entry off a short table.
+    if (extra != nullptr && highlight >= 0 && highlight <= count) count++;
     if (count > end) count = end;
 
     for (int page = first; page < count; page += PAGE_ENTRIES) {

@@ -218,6 +218,33 @@ TEST_F(HighScoresTest, AProvisionalEntryRankingLastIsShownLastInViolet)
     EXPECT_EQ(screen.grid_attribute_at(0, 2), WHITE);
 }
 
+TEST_F(HighScoresTest, AProvisionalEntryAboveStoredOnesKeepsEveryStoredOneInView)
+{
+    struct placing {
+        long alive;
+        const char* rows[3];  // names at rows 2, 6 and 10
+    };
+    const placing cases[] = {
+        {5000, {"alive", "one", "two"}},
+        {500, {"one", "alive", "two"}},
+    };
+    for (const placing& c : cases) {
+        SCOPED_TRACE(c.alive);
+        ASSERT_EQ(ftruncate(score_file, 0), 0);
+        add_entry("one", 900);
+        add_entry("two", 100);
+        set_character("alive", c.alive, "");
+        screen.script_keys(" ");
+        show_predicted_rank();
+        const std::string page = screen.grid_screens_at_keys.back();
+        for (int i = 0; i < 3; i++)
+            EXPECT_NE(screen_row(page, 2 + 4 * i).find(std::string(c.rows[i]) + "という名の"),
+                      std::string::npos)
+                << screen_row(page, 2 + 4 * i);
+        EXPECT_EQ(screen_row(page, 14), "");
+    }
+}
+
 TEST_F(HighScoresTest, TheTableShowsEndingsDatesAndMaximaByPagesOfFive)
 {
     for (int i = 0; i < 6; i++) add_entry(("e" + std::to_string(i)).c_str(), 1000 - i);
