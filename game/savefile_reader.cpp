@@ -1017,8 +1017,13 @@ int read_save_level()
 
     for (std::size_t i = 0; i < creatures.size(); ++i) {
         const monster& creature = creatures[i];
+        // A monster the load places in sight was seen before the save: the
+        // lore read above already counts that sighting.
+        race_lore* lore = lore_of(creature.race);
+        const std::uint16_t sightings = lore ? lore->sightings : 0;
         if (install_monster_record(creature.y, creature.x, creature) != static_cast<int>(i + 1))
             return refuse_format("Cannot place monster %d", static_cast<int>(i + 1));
+        if (lore) lore->sightings = sightings;
     }
 
     for (int index = 1; index < item_list_top; ++index) {

@@ -682,3 +682,21 @@ TEST_F(SavefileReader, AGreatWeaponKeepsItsGrownDice)
 }
 
 }  // namespace
+
+namespace {
+
+// A detected monster is visible as soon as the load places it; that is the
+// sighting the lore already counted before the save, not a new one.
+TEST_F(SavefileReader, PlacingTheLevelsMonstersCountsNoSightings)
+{
+    player_options.options[OPT_variant_unsummon] = 1;
+    save_content c;
+    c.monsters[0].race = 3;
+    c.monsters[0].marks = MARK_DETECTED;
+    ASSERT_EQ(read(c), 0) << last_load_note();
+    ASSERT_EQ(monster_list[1].race, 3);
+    EXPECT_TRUE(monster_list[1].visible);
+    EXPECT_EQ(lore_of(3)->sightings, 3);
+}
+
+}  // namespace

@@ -270,6 +270,9 @@ private:
 
     goal_kind goal_ = goal_kind::none;
     int goal_steps_ = 0;
+    int goal_stalls_ = 0;
+    int goal_y_ = -1;
+    int goal_x_ = -1;
     int shop_keys_ = 0;
     bool was_ready_ = false;
     std::int16_t last_depth_ = -1;
@@ -697,6 +700,8 @@ private:
         goal_ = r < 60 ? goal_kind::down : r < 75 ? goal_kind::up : surface ? goal_kind::shop
                                                                             : goal_kind::down;
         goal_steps_ = 0;
+        goal_stalls_ = 0;
+        goal_y_ = goal_x_ = -1;
     }
 
     bool is_goal(int y, int x) const
@@ -730,8 +735,10 @@ private:
                 const int nx = x + direction_dx[d];
                 if (!is_level_grid(ny, nx) || first[ny * LEVEL_WIDTH + nx] != 0) continue;
                 const int t = grid_terrain[ny][nx];
-                if (!terrain_has(t, TF_MOVE) && !terrain_has(t, TF_DOOR) && !is_goal(ny, nx))
-                    continue;
+                // A shop on the way would take the walk inside.
+                const bool walkable = (terrain_has(t, TF_MOVE) || terrain_has(t, TF_DOOR)) &&
+                                      !terrain_has(t, TF_ENTER);
+                if (!walkable && !is_goal(ny, nx)) continue;
                 const int from = first[y * LEVEL_WIDTH + x];
                 first[ny * LEVEL_WIDTH + nx] = from == -1 ? d : from;
                 if (is_goal(ny, nx)) return first[ny * LEVEL_WIDTH + nx];
@@ -745,7 +752,15 @@ private:
     // a door) is met as it comes.
     std::string goal_keys()
     {
-        const int direction = ++goal_steps_ > 400 ? 0 : step_towards_goal();
+        // A walk that stops getting anywhere (a prompt, a monster that will
+        // not move, a locked door) is given up.
+        const bool moved = player.grid_y != goal_y_ || player.grid_x != goal_x_;
+        goal_y_ = player.grid_y;
+        goal_x_ = player.grid_x;
+        goal_stalls_ = moved ? 0 : goal_stalls_ + 1;
+        const bool hopeless = ++goal_steps_ > 400 || goal_stalls_ > 12;
+        if (!hopeless && goal_stalls_ > 0 && goal_stalls_ % 4 == 0) return std::string{ESC};
+        const int direction = hopeless ? 0 : step_towards_goal();
         if (direction == 0) {
             goal_ = goal_kind::none;
             return random_keys(1);
