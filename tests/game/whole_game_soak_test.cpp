@@ -8,6 +8,10 @@
 // savefile, as the program started again would.  A failure names the shard's
 // seed and the keys typed so far.  A game that stops asking for keys, or that
 // will not end once its keys are spent, fails instead of hanging.
+//
+// A failing shard replays alone: --gtest_filter='*WholeGameSoak*/shardN';
+// with SOAK_EVERY=1 in the environment it checks at every key, so the fault
+// is reported right after the key that made it.
 
 #include <gtest/gtest.h>
 
