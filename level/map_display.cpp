@@ -12,6 +12,7 @@
 #include "level/terrain_flags.h"
 #include "monsters/monster_record.h"
 #include "objects/item_record.h"
+#include "player/floor_pickup.h"
 #include "screens/option_table.h"
 #include "support/random.h"
 #include "support/terminal.h"
@@ -371,7 +372,8 @@ void remember_seen_grid(int y, int x)
              index = item_list[index].next_in_pile) {
             if (++steps > item_list_capacity) break;
             item& object = item_list[index];
-            if (object.ident & IDENT_SHOWN) continue;
+            // "=i" asks for the item to be ignored: it is never noticed.
+            if ((object.ident & IDENT_SHOWN) || check_inscription_i(object)) continue;
             object.noticed = 1;
             if (valid_kind(object.kind) && object_defs[object.kind].flavor == 0)
                 object_defs[object.kind].aware = 1;

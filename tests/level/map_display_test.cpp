@@ -11,6 +11,7 @@
 #include "level/display_modes.h"
 #include "level/disturbance.h"
 #include "screens/option_table.h"
+#include "support/interned_strings.h"
 #include "support/recording_terminal.h"
 #include "tests/level/view_fixture.h"
 
@@ -292,6 +293,9 @@ TEST_F(MapDisplay, RememberingASeenGrid)
     int hidden = view_world::add_item(7, 7, 2, false);
     item_list[hidden].ident = IDENT_SHOWN;
     int plain = view_world::add_item(7, 7, 2, false);
+    init_interned_strings();
+    int ignored = view_world::add_item(7, 7, 2, false);
+    item_list[ignored].inscription = static_cast<std::int16_t>(intern_string("無視=i"));
     remember_seen_grid(7, 7);
     EXPECT_FALSE(grid_info[7][7] & (GRID_KNOWN_SAFE | GRID_REMEMBERED)) << "not seen: nothing";
     EXPECT_FALSE(item_list[plain].noticed);
@@ -301,6 +305,8 @@ TEST_F(MapDisplay, RememberingASeenGrid)
     EXPECT_TRUE(grid_info[7][7] & GRID_KNOWN_SAFE);
     EXPECT_TRUE(item_list[plain].noticed);
     EXPECT_FALSE(item_list[hidden].noticed);
+    EXPECT_FALSE(item_list[ignored].noticed) << "\"=i\" is never noticed";
+    free_interned_strings();
     EXPECT_TRUE(world.kinds[2].aware) << "a kind without flavor is known on sight";
     EXPECT_FALSE(grid_info[7][7] & GRID_REMEMBERED) << "dark floor is not remembered";
 
