@@ -16,6 +16,7 @@
 #include "monsters/monster_spell_effects.h"
 #include "monsters/monster_terrain.h"
 #include "monsters/monster_visibility.h"
+#include "objects/object_value.h"
 #include "player/targets.h"
 #include "support/message_line.h"
 #include "support/random.h"
@@ -308,6 +309,17 @@ std::int16_t give_item_to_monster(int index, const item& object)
 {
     if (!is_list_index(index) || monster_list[index].race == 0) return 0;
     monster& creature = monster_list[index];
+
+    // A damaged chain must not hang the game: the walk is bounded by the list.
+    int steps = 0;
+    for (int held = creature.first_carried; held > 0 && held < item_list_capacity;
+         held = item_list[held].next_in_pile) {
+        if (++steps > item_list_capacity) break;
+        if (can_items_stack(item_list[held], object)) {
+            merge_item_stacks(item_list[held], object);
+            return static_cast<std::int16_t>(held);
+        }
+    }
 
     std::int16_t slot = claim_item_slot();
     if (slot == 0) return 0;

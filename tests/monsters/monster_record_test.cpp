@@ -342,6 +342,29 @@ TEST_F(MonsterListTest, GivenItemsJoinTheHeadOfTheLoad)
     EXPECT_THAT(find_list_faults(), IsEmpty());
 }
 
+TEST_F(MonsterListTest, AGivenItemJoinsALikeItemOfTheLoad)
+{
+    int index = world.place_monster(10, 10, plain_race);
+    int potion = world.add_kind(75, 1, 0);
+    item object{};
+    init_item_from_kind(object, potion);
+    object.number = 2;
+    item other{};
+    init_item_from_kind(other, trinket);
+
+    int first = give_item_to_monster(index, object);
+    ASSERT_NE(give_item_to_monster(index, other), 0);
+    EXPECT_EQ(give_item_to_monster(index, object), first);
+    EXPECT_EQ(item_list[first].number, 4);
+    EXPECT_EQ(item_count, 2);
+    EXPECT_THAT(find_list_faults(), IsEmpty());
+
+    // A full list still takes what joins a stack.
+    while (item_list_top < item_list_capacity) world.drop_item(20, 20, trinket, 0);
+    EXPECT_EQ(give_item_to_monster(index, object), first);
+    EXPECT_EQ(item_list[first].number, 6);
+}
+
 TEST_F(MonsterListTest, ExchangeMovesWhoeverStandsOnEitherGrid)
 {
     int index = world.place_monster(1, 2, plain_race);
