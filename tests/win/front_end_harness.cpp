@@ -230,3 +230,19 @@ void type_on_keyboard(unsigned key_value, bool shift)
     if (shift) XTestFakeKeyEvent(display, shift_code, False, CurrentTime);
     XFlush(display);
 }
+
+void move_pointer_on_screen(int x, int y)
+{
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XFlush(display);
+}
+
+void click_on_screen(int x, int y)
+{
+    move_pointer_on_screen(x, y);
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}

@@ -43,5 +43,9 @@ void send_key(unsigned key_value, unsigned modifiers);
 // Types a key on the virtual display's own keyboard (through the X server's
 // test extension), with Shift held when asked, into the main window.
 void type_on_keyboard(unsigned key_value, bool shift);
+// Moves the virtual display's pointer to a point of the screen, and clicks
+// its first button there, as a player's mouse would.
+void move_pointer_on_screen(int x, int y);
+void click_on_screen(int x, int y);
 // Takes every key waiting in the active terminal's ring.
 std::string take_queued_keys();
