@@ -653,6 +653,26 @@ void ring_system_bell()
     gdk_display_beep(gdk_display_get_default());
 }
 
+namespace {
+
+// The chooser picks its own size as it shows, which can be larger than a
+// small screen and leave its buttons beyond the edge.
+void fit_dialog_to_display(GtkWidget* dialog)
+{
+    int area_width = 0, area_height = 0;
+    if (!get_display_area(&area_width, &area_height)) return;
+    gtk_widget_show(dialog);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+    if (width <= area_width * 9 / 10 && height <= area_height * 9 / 10) return;
+    if (width > area_width * 9 / 10) width = area_width * 9 / 10;
+    if (height > area_height * 9 / 10) height = area_height * 9 / 10;
+    gtk_window_resize(GTK_WINDOW(dialog), width, height);
+    gtk_window_move(GTK_WINDOW(dialog), (area_width - width) / 2, (area_height - height) / 2);
+}
+
+}  // namespace
+
 bool choose_file_to_open(const std::string& start_dir, std::string* chosen)
 {
     if (!display_open) return false;
@@ -667,6 +687,7 @@ bool choose_file_to_open(const std::string& start_dir, std::string* chosen)
     gtk_file_filter_add_pattern(filter, "*");
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start_dir.c_str());
+    fit_dialog_to_display(dialog);
     bool accepted = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
     if (accepted) {
         char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
