@@ -26,7 +26,7 @@ void check_grids(std::vector<std::string>& faults)
     if (py <= 0 || px <= 0 || py >= height - 1 || px >= width - 1)
         faults.push_back("the player stands at " + at(py, px) + ", off the inner level");
 
-    std::set<grid_key> dynamic, in_view;
+    std::set<grid_key> dynamic;
     for (int y = 0; y < LEVEL_HEIGHT; y++) {
         for (int x = 0; x < LEVEL_WIDTH; x++) {
             const int t = grid_terrain[y][x];
@@ -38,12 +38,8 @@ void check_grids(std::vector<std::string>& faults)
             if (y < height && x < width && blocks == terrain_has(t, TF_LOS))
                 faults.push_back("grid " + at(y, x) + ": blocks-sight bit disagrees with LOS");
             if (terrain_is_dynamic(t)) dynamic.insert(to_grid_key(y, x));
-            if (grid_info[y][x] & GRID_IN_VIEW) in_view.insert(to_grid_key(y, x));
         }
     }
-    const std::set<grid_key> listed(view_list, view_list + view_count);
-    if (listed != in_view || listed.size() != static_cast<std::size_t>(view_count))
-        faults.push_back("the view list is not the grids in view");
     // The list is level-wide until it fills.
     if (dynamic.size() < GRID_LIST_SIZE - 1) {
         const std::set<grid_key> acting(dynamic_grid_list, dynamic_grid_list + dynamic_grid_count);
@@ -80,9 +76,23 @@ std::vector<std::string> find_play_faults()
     return faults;
 }
 
-std::vector<std::string> find_empty_items()
+std::vector<std::string> find_between_command_faults()
 {
     std::vector<std::string> faults;
+    std::set<grid_key> in_view;
+    for (int y = 0; y < LEVEL_HEIGHT; y++)
+        for (int x = 0; x < LEVEL_WIDTH; x++)
+            if (grid_info[y][x] & GRID_IN_VIEW) in_view.insert(to_grid_key(y, x));
+    const std::set<grid_key> listed(view_list, view_list + view_count);
+    if (listed != in_view || listed.size() != static_cast<std::size_t>(view_count)) {
+        std::string odd;
+        for (grid_key key : listed)
+            if (!in_view.count(key)) odd = "; " + at(grid_key_y(key), grid_key_x(key)) + " listed, not in view";
+        for (grid_key key : in_view)
+            if (!listed.count(key)) odd = "; " + at(grid_key_y(key), grid_key_x(key)) + " in view, not listed";
+        faults.push_back("the view list (" + std::to_string(view_count) + ") is not the " +
+                         std::to_string(in_view.size()) + " grids in view" + odd);
+    }
     for (int slot = 0; slot < CARRIED_ITEM_COUNT; slot++) {
         const item& object = carried_items[slot];
         if (object.kind && object.number < 1)

@@ -492,7 +492,7 @@ private:
         std::vector<std::string> found = find_list_faults();
         for (const std::string& f : find_play_faults()) found.push_back(f);
         if (between_commands)
-            for (const std::string& f : find_empty_items()) found.push_back(f);
+            for (const std::string& f : find_between_command_faults()) found.push_back(f);
         if (!found.empty()) fault(when + ": " + found.front());
     }
 
@@ -550,7 +550,7 @@ private:
                 fault("the game did not end once its keys were spent");
                 throw session_over{};
             }
-            screen_->script_keys(std::string{ESC, ESC, CTRL_X, ESC, 'y', ESC});
+            screen_->script_keys(std::string{ESC, 'y', ESC, 'y', ESC, CTRL_X});
             return;
         }
         const std::string keys = next_keys();
