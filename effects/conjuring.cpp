@@ -145,9 +145,11 @@ void conjure_and_wield(int slot, int kind, int duration)
     learn_all_item_flags(made);
 
     item& worn = carried_items[slot];
+    // Conjuring it again lengthens its time; its pval is a bonus (a stat,
+    // light), which the time must not overwrite.
     if (worn.kind && worn.tval == conjured_tval && worn.sval != 0) {
-        if (worn.pval < duration)
-            worn.pval = clamp16(duration);
+        if (worn.timeout < duration)
+            worn.timeout = clamp16(duration);
         return;
     }
     if (worn.kind) {

@@ -30,7 +30,10 @@ protected:
 
 TEST_F(Conjuring, AConjuredItemIsWieldedAndConjuringItAgainOnlyLengthensIt)
 {
+    // Like the stone gauntlets: the pval is the strength they give.
     const int blade = world.add_kind(10, 1);
+    world.kinds[blade].pval = 2;
+    world.publish();
     conjure_and_wield(INVEN_WIELD, blade, 50);
     const item& wielded = carried_items[INVEN_WIELD];
     ASSERT_EQ(wielded.kind, blade);
@@ -38,9 +41,10 @@ TEST_F(Conjuring, AConjuredItemIsWieldedAndConjuringItAgainOnlyLengthensIt)
     EXPECT_EQ(player.equipment_count, 1);
 
     conjure_and_wield(INVEN_WIELD, blade, 80);
-    EXPECT_EQ(wielded.pval, 80);
+    EXPECT_EQ(wielded.timeout, 80);
     conjure_and_wield(INVEN_WIELD, blade, 30);
-    EXPECT_EQ(wielded.pval, 80);
+    EXPECT_EQ(wielded.timeout, 80);
+    EXPECT_EQ(wielded.pval, 2);
     EXPECT_EQ(player.equipment_count, 1);
 }
 
