@@ -1,5 +1,6 @@
 #include "support/player_link.h"
 
+#include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "objects/inscribed_commands.h"
@@ -12,6 +13,7 @@ const player_link_record player_link = {
     &player.command_count,
     &player.command_direction,
     &player.queued_command,
+    &character_ready,
     &player.is_dead,
     &player.pending_window,
     WINDOW_MESSAGES,

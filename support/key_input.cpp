@@ -323,8 +323,7 @@ void read_command(bool store)
 void alert_with_bell(const char* text)
 {
     refresh_terminal();
-    // Like the message line, the log takes nothing from a dead character.
-    if (text != nullptr && !*player_link.is_dead) log_message(text, MESSAGE_TYPE_BELL);
+    if (text != nullptr && messages_are_logged()) log_message(text, MESSAGE_TYPE_BELL);
     if (player_link.options[OPT_ring_bell]) send_terminal_request(request_bell, 0);
     request_input_flush();
 }

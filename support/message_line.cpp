@@ -84,8 +84,7 @@ void show_message_typed(int type, const char* text)
     if (text == nullptr || length > static_cast<std::size_t>(LONGEST_SHOWN)) return;
     int n = static_cast<int>(length);
 
-    // Only a living character's messages are logged.
-    if (!*player_link.is_dead) log_message(text, type);
+    if (messages_are_logged()) log_message(text, type);
 
     *player_link.pending_window |= player_link.messages_window_bit;
 
@@ -152,6 +151,11 @@ void show_message_format_typed(int type, const char* format, ...)
 void flush_message_line()
 {
     show_message_typed(MESSAGE_TYPE_GENERIC, nullptr);
+}
+
+bool messages_are_logged()
+{
+    return *player_link.character_ready && !*player_link.is_dead;
 }
 
 void push_screen()

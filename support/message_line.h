@@ -2,7 +2,8 @@
 
 // The message line: the top row, where messages are joined while they fit
 // and a full row waits for the player at the prompt "-続く-".  Every shown
-// message is also logged (support/message_log.h).
+// message is also logged (support/message_log.h) while a character is
+// ready and alive: creation and the death screens are shown, not logged.
 //
 // Text that comes from a data file or from the player goes through
 // show_message, never as the format of show_message_format.
@@ -26,6 +27,9 @@ void show_message_with_sound(int type, const char* text);
 void show_message_format_typed(int type, const char* format, ...);
 
 void flush_message_line();
+
+// Whether the log takes messages now: a character is ready and not dead.
+bool messages_are_logged();
 
 // Saving and restoring the screen around full-screen menus; nested calls
 // save once and restore once.

@@ -12,7 +12,8 @@ struct player_link_record {
     std::int16_t* command_count;
     std::int16_t* command_direction;
     std::int16_t* queued_command;
-    const std::uint8_t* is_dead;  // a dead character's messages are not logged
+    const std::uint8_t* character_ready;  // messages are logged only while it is set
+    const std::uint8_t* is_dead;          // and the character is not dead
     std::uint32_t* pending_window;
     std::uint32_t messages_window_bit;  // raised there by every new message
     // Brings the sub-windows up to date; "auto_more" shows messages there only.

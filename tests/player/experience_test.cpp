@@ -29,7 +29,9 @@ protected:
     {
         world.set_up();
         world.draw_level({"#####", "#.@.#", "#####"});
-        character_ready = 0;
+        // A screen over the map keeps the redraw bits pending to be read.
+        character_ready = 1;
+        screen_busy_count = 1;
         player.level = player.max_level = 1;
         player.experience = player.max_experience = 0;
         player.experience_factor = 100;
@@ -37,6 +39,7 @@ protected:
     void TearDown() override
     {
         object_defs = nullptr;
+        screen_busy_count = 0;
         world.tear_down();
     }
 

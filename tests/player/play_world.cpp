@@ -162,7 +162,7 @@ void play_world::set_up()
     seed_random(1234567);
     random_state.quick_mode = 0;
     game_turn = 1;
-    character_ready = 0;
+    character_ready = 1;  // as in play: the log takes messages, changes are handled
     quiet_recalc_depth = 0;
     for (int y = 0; y < LEVEL_HEIGHT; ++y)
         for (int x = 0; x < LEVEL_WIDTH; ++x) grid_terrain[y][x] = T_PERMANENT;
@@ -184,6 +184,7 @@ void play_world::tear_down()
     spell_names = nullptr;
     dungeon_defs = nullptr;
     dungeon_names = nullptr;
+    character_ready = 0;
 }
 
 void play_world::draw_level(const std::vector<std::string>& rows)

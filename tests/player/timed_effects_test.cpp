@@ -23,11 +23,16 @@ protected:
     {
         world.set_up();
         world.draw_level({"#####", "#.@.#", "#####"});
-        // Without a character the redraw and map bits stay pending to be read.
-        character_ready = 0;
+        // A screen over the map keeps the redraw and map bits pending to be read.
+        character_ready = 1;
+        screen_busy_count = 1;
         player.pending_update = player.pending_redraw = player.pending_window = 0;
     }
-    void TearDown() override { world.tear_down(); }
+    void TearDown() override
+    {
+        screen_busy_count = 0;
+        world.tear_down();
+    }
 
     // The messages logged since `before`, oldest first, joined by '|'.
     static std::string messages_since(int before)

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
 #include "game/pending_change_bits.h"
 #include "game/player_record.h"
 #include "support/japanese.h"
+#include "support/key_input.h"
 #include "support/message_log.h"
 #include "support/terminal.h"
 #include "support/recording_terminal.h"
@@ -271,13 +273,30 @@ TEST_F(MessageLineTest, AutoMoreLogsAndShowsOnlyInTheMessageWindow)
     player_options.window_flags[1] = 0;
 }
 
-TEST_F(MessageLineTest, DeadCharacterIsShownButNotLogged)
+// Creation and start-up notes come before the character is ready, the death
+// screens after it dies: both are shown, and the log keeps neither.
+TEST_F(MessageLineTest, OnlyAReadyLivingCharactersMessagesAreLogged)
 {
-    player.is_dead = 1;
-    show_message("You die.");
-    EXPECT_EQ(screen.grid_row_text(0), "You die.");
-    EXPECT_EQ(count_logged_messages(), 0);
-    EXPECT_NE(player.pending_window & (1u << 6), 0u);
+    struct state {
+        std::uint8_t ready, dead;
+        bool logged;
+    };
+    for (state s :
+         {state{0, 0, false}, state{1, 1, false}, state{0, 1, false}, state{1, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << "ready " << int(s.ready) << " dead " << int(s.dead));
+        init_message_log();
+        character_ready = s.ready;
+        player.is_dead = s.dead;
+        player.pending_window = 0;
+        message_line_busy = 0;
+
+        show_message("You die.");
+        EXPECT_EQ(screen.grid_row_text(0), "You die.");
+        EXPECT_NE(player.pending_window & WINDOW_MESSAGES, 0u);
+        alert_with_bell("oops");
+        EXPECT_EQ(count_logged_messages(), s.logged ? 2 : 0);
+    }
+    player.is_dead = 0;
 }
 
 TEST_F(MessageLineTest, OverLongMessageIsNeitherShownNorLogged)
