@@ -7,6 +7,7 @@
 
 #include "data/allocation_tables.h"
 #include "data/cache_file.h"
+#include "data/player_defs.h"
 #include "data/startup.h"
 #include "game/startup.h"
 
@@ -28,6 +29,19 @@ bool load_shipped_world()
     if (allocate_game_arrays() != 0 || build_allocation_tables() != 0) return false;
     loaded = true;
     return true;
+}
+
+bool load_shipped_character_files()
+{
+    if (p_class_defs) return true;
+    char pattern[] = "/tmp/shipped_world_bench.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return false;
+    const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
+    set_data_file_directories(edit.c_str(), pattern);
+    const bool loaded = load_p_race() == 0 && load_p_class() == 0;
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return loaded;
 }
 
 double monotonic_seconds()

@@ -7,5 +7,9 @@
 // dungeons are loaded and the game arrays and allocation tables exist.
 bool load_shipped_world();
 
+// True once the race and class files are loaded too (the character sheets and
+// the class-dependent ticks need them); read once per process.
+bool load_shipped_character_files();
+
 // A monotonic clock in seconds (<chrono> cannot be compiled here).
 double monotonic_seconds();

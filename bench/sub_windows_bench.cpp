@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/shipped_world.h"
+#include "bench/sink_terminal.h"
 #include "data/cache_file.h"
 #include "data/object_defs.h"
 #include "data/startup.h"
@@ -31,35 +32,6 @@
 
 namespace {
 
-int sink_cursor(int column, int row)
-{
-    benchmark::DoNotOptimize(column + row);
-    return 0;
-}
-int sink_wipe(int column, int row, int count)
-{
-    benchmark::DoNotOptimize(column + row + count);
-    return 0;
-}
-int sink_text(int column, int row, int count, int colour, const char* characters)
-{
-    benchmark::DoNotOptimize(characters);
-    benchmark::DoNotOptimize(column + row + count + colour);
-    return 0;
-}
-int sink_tiles(int column, int row, int count, const unsigned char* a, const unsigned char*,
-               const unsigned char*, const unsigned char*)
-{
-    benchmark::DoNotOptimize(a);
-    benchmark::DoNotOptimize(column + row + count);
-    return 0;
-}
-int sink_request(int code, int value)
-{
-    benchmark::DoNotOptimize(code + value);
-    return 0;
-}
-
 constexpr int WINDOWS = 8;
 terminal_record terminals[WINDOWS]{};
 
@@ -68,12 +40,7 @@ void make_terminals()
     for (int i = 0; i < WINDOWS; ++i) {
         terminal_record& term = terminals[i];
         init_terminal(&term, 80, 24, i == 0 ? 1024 : 16);
-        term.handle_request = sink_request;
-        term.draw_cursor = sink_cursor;
-        term.draw_wide_cursor = sink_cursor;
-        term.wipe_run = sink_wipe;
-        term.draw_text_run = sink_text;
-        term.draw_tile_run = sink_tiles;
+        give_sink_slots(&term);
         terminal_windows[i] = &term;
     }
     activate_terminal(&terminals[0]);
@@ -124,22 +91,9 @@ void set_up_game()
     player_options.window_flags[7] = WINDOW_MONSTER_RECALL | WINDOW_OBJECT_RECALL;
 }
 
-// The character sheets need the race and class files beside the world.
-bool load_character_files()
-{
-    char pattern[] = "/tmp/sub_windows_bench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
-    set_data_file_directories(edit.c_str(), pattern);
-    const bool loaded = load_p_race() == 0 && load_p_class() == 0;
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    return loaded;
-}
-
 void BM_AllSubWindowContents(benchmark::State& state)
 {
-    if (!load_shipped_world() || !load_character_files()) {
+    if (!load_shipped_world() || !load_shipped_character_files()) {
         state.SkipWithError("the shipped data files did not load");
         return;
     }

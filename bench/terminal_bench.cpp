@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/sink_terminal.h"
 #include "support/terminal.h"
 
 // Refresh cost on an 80x24 terminal whose slots draw nothing; only the
@@ -10,46 +11,12 @@
 
 namespace {
 
-int sink_cursor(int column, int row)
-{
-    benchmark::DoNotOptimize(column + row);
-    return 0;
-}
-int sink_wipe(int column, int row, int count)
-{
-    benchmark::DoNotOptimize(column + row + count);
-    return 0;
-}
-int sink_text(int column, int row, int count, int colour, const char* characters)
-{
-    benchmark::DoNotOptimize(characters);
-    benchmark::DoNotOptimize(column + row + count + colour);
-    return 0;
-}
-int sink_tiles(int column, int row, int count, const unsigned char* a, const unsigned char*,
-               const unsigned char*, const unsigned char*)
-{
-    benchmark::DoNotOptimize(a);
-    benchmark::DoNotOptimize(column + row + count);
-    return 0;
-}
-int sink_request(int code, int value)
-{
-    benchmark::DoNotOptimize(code + value);
-    return 0;
-}
-
 struct bench_terminal {
     terminal_record term{};
     bench_terminal()
     {
         init_terminal(&term, 80, 24, 1024);
-        term.handle_request = sink_request;
-        term.draw_cursor = sink_cursor;
-        term.draw_wide_cursor = sink_cursor;
-        term.wipe_run = sink_wipe;
-        term.draw_text_run = sink_text;
-        term.draw_tile_run = sink_tiles;
+        give_sink_slots(&term);
         activate_terminal(&term);
         clear_terminal();
         refresh_terminal();

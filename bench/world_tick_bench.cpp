@@ -58,19 +58,6 @@ void make_headless_terminal()
     made = true;
 }
 
-bool load_classes()
-{
-    if (p_class_defs) return true;
-    char pattern[] = "/tmp/world_tick_bench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const std::string edit = std::string(BENCH_BINARY_DIR) + "/lib/edit/jp";
-    set_data_file_directories(edit.c_str(), pattern);
-    const bool loaded = load_p_race() == 0 && load_p_class() == 0;
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    return loaded;
-}
-
 std::vector<int> kinds_of(int tval)
 {
     std::vector<int> kinds;
@@ -156,7 +143,7 @@ void wound_monsters()
 
 void BM_WorkingWorldTick(benchmark::State& state)
 {
-    if (!load_shipped_world() || !load_classes()) {
+    if (!load_shipped_world() || !load_shipped_character_files()) {
         state.SkipWithError("the shipped data files did not load");
         return;
     }
